@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Tilewarden needs (only those missing), then configures
+# and builds into build/. A warm machine pays only for the incremental build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config ccache
+  libicu-dev libglib2.0-dev nlohmann-json3-dev libplist-dev
+  libx11-dev libxcb1-dev
+  qt6-base-dev qt6-svg-dev qt6-image-formats-plugins
+  googletest libgtest-dev libbenchmark-dev
+  adwaita-icon-theme hicolor-icon-theme fonts-noto-cjk
+  xvfb xdotool x11-utils
+)
+
+missing=()
+for pkg in "${PACKAGES[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
+done
+
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  SUDO=""
+  [[ $(id -u) -eq 0 ]] || SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+BUILD_DIR=${TILEWARDEN_BUILD_DIR:-build}
+if [[ ! -f "$BUILD_DIR/build.ninja" ]]; then
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$BUILD_DIR" --parallel "$(nproc)"

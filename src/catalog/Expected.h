@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+
+// An error that a caller must handle, carrying the text a user may be shown.
+struct Error {
+    std::string description;
+};
+
+// A value or the Error that prevented it; what fallible core functions return.
+template <class T>
+class Expected {
+public:
+    Expected(T value) : m_state(std::move(value)) { }
+    Expected(Error error) : m_state(std::move(error)) { }
+
+    bool hasValue() const { return m_state.index() == 0; }
+    explicit operator bool() const { return hasValue(); }
+
+    T& value() & { return std::get<0>(m_state); }
+    const T& value() const& { return std::get<0>(m_state); }
+    T&& value() && { return std::get<0>(std::move(m_state)); }
+    T* operator->() { return &value(); }
+    const T* operator->() const { return &value(); }
+    T& operator*() & { return value(); }
+    const T& operator*() const& { return value(); }
+
+    const Error& error() const { return std::get<1>(m_state); }
+
+private:
+    std::variant<T, Error> m_state;
+};

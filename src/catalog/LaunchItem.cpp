@@ -1,0 +1,74 @@
+#include "catalog/LaunchItem.h"
+
+#include "catalog/UnicodeText.h"
+
+namespace {
+
+std::string shortName(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const auto dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    return name;
+}
+
+} // namespace
+
+std::string LaunchItem::id() const
+{
+    if (const auto* path = appPath())
+        return "a:" + *path;
+    return "f:" + folderValue()->id.toString();
+}
+
+bool operator==(const LaunchItem& a, const LaunchItem& b)
+{
+    if (a.value.index() != b.value.index())
+        return false;
+    if (const auto* path = a.appPath())
+        return unicode::canonicallyEqual(*path, *b.appPath());
+    return *a.folderValue() == *b.folderValue();
+}
+
+std::size_t LaunchItemHash::operator()(const LaunchItem& item) const
+{
+    if (const auto* path = item.appPath())
+        return unicode::canonicalHash(*path) * 31;
+    return FolderHash {}(*item.folderValue()) * 31 + 1;
+}
+
+std::vector<std::string> allPaths(const Layout& items)
+{
+    std::vector<std::string> paths;
+    paths.reserve(items.size());
+    for (const auto& item : items) {
+        if (const auto* path = item.appPath()) {
+            paths.push_back(*path);
+            continue;
+        }
+        for (const auto& member : item.folderValue()->apps)
+            paths.push_back(member);
+    }
+    return paths;
+}
+
+std::string describe(const Layout& items)
+{
+    std::string text;
+    for (const auto& item : items) {
+        if (!text.empty())
+            text += ',';
+        if (const auto* path = item.appPath()) {
+            text += shortName(*path);
+            continue;
+        }
+        const Folder& folder = *item.folderValue();
+        text += '[' + folder.name + ':';
+        for (std::size_t i = 0; i < folder.apps.size(); ++i)
+            text += (i == 0 ? " " : ",") + shortName(folder.apps[i]);
+        text += ']';
+    }
+    return text;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "catalog/Folder.h"
+
+#include <cstddef>
+#include <string>
+#include <variant>
+#include <vector>
+
+// One tile of the layout: an application known by its path, or a folder.
+struct LaunchItem {
+    std::variant<std::string, Folder> value;
+
+    static LaunchItem app(std::string path) { return LaunchItem {std::move(path)}; }
+    static LaunchItem folder(Folder folder) { return LaunchItem {std::move(folder)}; }
+
+    bool isApp() const { return value.index() == 0; }
+    bool isFolder() const { return value.index() == 1; }
+    // Null when the item is of the other case.
+    const std::string* appPath() const { return std::get_if<std::string>(&value); }
+    const Folder* folderValue() const { return std::get_if<Folder>(&value); }
+    Folder* folderValue() { return std::get_if<Folder>(&value); }
+
+    // "a:" + path, or "f:" + the folder's upper-case UUID.
+    std::string id() const;
+
+    friend bool operator==(const LaunchItem& a, const LaunchItem& b);
+};
+
+struct LaunchItemHash {
+    std::size_t operator()(const LaunchItem& item) const;
+};
+
+using Layout = std::vector<LaunchItem>;
+
+// Every application path of the layout, top level and folder members, in order.
+std::vector<std::string> allPaths(const Layout& items);
+
+// A compact, readable form for tests and diagnostics: apps by file name without
+// extension, folders as [Name: a,b]. "alpha,Beta,[Tools: Gimp,Vim],Zed"
+std::string describe(const Layout& items);
