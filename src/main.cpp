@@ -1,12 +1,109 @@
-#include "catalog/AppScanner.h"
+// Tilewarden: one start of the program, from the command line to the event loop.
+
+#include "catalog/JsonPreferencesStore.h"
+#include "localization/AppLanguage.h"
+#include "localization/L.h"
+#include "platform/linux/TerminationSignals.h"
+#include "shell/AppDelegate.h"
+#include "shell/CommandLine.h"
+#include "shell/CommandRunner.h"
+#include "shell/InstanceServer.h"
+#include "shell/InstanceSocket.h"
+#include "shell/ShellServices.h"
+
+#include <QApplication>
+#include <QTimer>
 
 #include <iostream>
+#include <unistd.h>
 
-int main()
+namespace {
+
+std::vector<std::string> argumentsAfterProgramName(int argc, char* argv[])
 {
-    const auto apps = AppScanner::scan();
-    for (const auto& app : apps)
-        std::cout << app.name << '\t' << app.path << '\n';
-    std::cout << apps.size() << " applications\n";
-    return 0;
+    return {argv + std::min(argc, 1), argv + argc};
+}
+
+int usageError(const char* program, const Error& error)
+{
+    std::cerr << program << ": " << error.description << "\n\n" << usageText(program);
+    return 2;
+}
+
+// Claims the instance socket, so that later starts reach this launcher. Nothing when
+// another launcher got there first, or when there is no private place for a socket
+// (then every start is a launcher of its own).
+std::unique_ptr<InstanceServer> claimInstanceSocket(bool& anotherLauncherRuns)
+{
+    anotherLauncherRuns = false;
+    const auto path = instance_socket::path();
+    if (!path)
+        return nullptr;
+    auto server = InstanceServer::listen(*path, nullptr, ::getuid());
+    if (!server) {
+        anotherLauncherRuns = command_runner::forwardToRunningLauncher(Command {}).has_value();
+        return nullptr;
+    }
+    return std::move(server).value();
+}
+
+int runLauncher(int& argc, char* argv[], const Command& command)
+{
+    // 1. The stored interface language, applied to the string table and to Qt's dialogs.
+    JsonPreferencesStore preferences;
+    L::initialiseLanguage(preferences);
+    AppLanguage::applyToFrameworks(L::language(), preferences);
+
+    // 2. The application object.
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tilewarden"));
+    QApplication::setApplicationVersion(QStringLiteral(TILEWARDEN_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("tilewarden"));
+    quitOnTerminationSignals();
+
+    // Single instance: from here on a second start waits for this one instead of starting.
+    bool anotherLauncherRuns = false;
+    std::unique_ptr<InstanceServer> instanceServer;
+    if (command.screenshot.empty()) {
+        instanceServer = claimInstanceSocket(anotherLauncherRuns);
+        if (anotherLauncherRuns)
+            return 0;
+    }
+
+    // 3. The delegate, whose model loads the layout and scans the applications now,
+    //    before the event loop runs.
+    ShellServices services(preferences, ShellServices::Rescans::inBackground);
+    AppDelegate delegate(services, {.screenshot = command.screenshot});
+    if (instanceServer) {
+        instanceServer->setHandler(
+            [&delegate](const instance_protocol::Request& request) { return delegate.handleRequest(request); });
+    }
+
+    // 4. Taskbar presence is the visibility controller's, with the settings menu.
+
+    // 5. The event loop; launching has finished once it runs. `--show` and `--toggle`
+    //    that found no launcher running end here too: the start shows the launcher.
+    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+    return application.exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const auto command = parseCommandLine(argumentsAfterProgramName(argc, argv));
+    if (!command)
+        return usageError(argv[0], command.error());
+    if (command->kind == Command::Kind::help) {
+        std::cout << usageText(argv[0]);
+        return 0;
+    }
+    // A second start hands its command to the launcher that runs already.
+    if (command->screenshot.empty()) {
+        if (const auto status = command_runner::forwardToRunningLauncher(*command))
+            return *status;
+    }
+    if (!command_runner::startsLauncher(*command))
+        return command_runner::runWithoutWindow(*command, argc, argv);
+    return runLauncher(argc, argv, *command);
 }

@@ -95,4 +95,27 @@ std::string folded(std::string_view text)
     return canonical(result);
 }
 
+std::string lowered(std::string_view text)
+{
+    const std::string normal = canonical(text);
+    if (isAscii(normal)) {
+        std::string result = normal;
+        for (char& c : result) {
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        }
+        return result;
+    }
+    if (!isValidUtf8(normal))
+        return normal;
+    UErrorCode status = U_ZERO_ERROR;
+    std::string result;
+    icu::StringByteSink<std::string> sink(&result, static_cast<int32_t>(normal.size()));
+    icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(normal.data(), static_cast<int32_t>(normal.size())), sink,
+                              nullptr, status);
+    if (U_FAILURE(status))
+        return normal;
+    return canonical(result);
+}
+
 } // namespace unicode

@@ -21,6 +21,9 @@ std::size_t canonicalHash(std::string_view text);
 // accents still count.
 std::string folded(std::string_view text);
 
+// Full Unicode lower-case mapping, independent of the locale, in NFC.
+std::string lowered(std::string_view text);
+
 bool isValidUtf8(std::string_view text);
 
 struct CanonicalHash {

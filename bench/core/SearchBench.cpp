@@ -1,0 +1,104 @@
+// Keystroke to results over 10,000 applications, and laying out a 9 × 6 page.
+#include "catalog/LayoutStore.h"
+#include "catalog/MemoryPreferencesStore.h"
+#include "localization/L.h"
+#include "model/LauncherModel.h"
+#include "platform/BackgroundRunner.h"
+#include "support/TempDir.h"
+#include "support/VirtualMainQueue.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+
+namespace {
+
+class InlineRunner final : public BackgroundRunner {
+public:
+    void runScan(Scan scan, Completion completion) override { completion(scan()); }
+};
+
+std::vector<AppInfo> syntheticApps(int count)
+{
+    static const char* const words[] = {"Note", "Key", "Photo", "Mail", "Calendar", "Music", "Video", "Text",
+                                         "Code", "Studio", "Office", "Viewer", "Editor", "Player", "Terminal",
+                                         "Files", "Maps", "Chat", "Weather", "Clock"};
+    std::mt19937 random(42);
+    std::vector<AppInfo> apps;
+    apps.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        std::string name = std::string(words[random() % 20]) + " " + words[random() % 20] + " " + std::to_string(i);
+        apps.push_back({"/usr/share/applications/app" + std::to_string(i) + ".desktop", name, std::nullopt});
+    }
+    return apps;
+}
+
+struct Bench {
+    TempDir folder;
+    VirtualMainQueue queue;
+    MemoryPreferencesStore preferences;
+    InlineRunner runner;
+    std::unique_ptr<LayoutStore> store;
+    std::unique_ptr<LauncherModel> model;
+
+    explicit Bench(int appCount)
+    {
+        L::setLanguage(AppLanguage::en);
+        LayoutStore::Options options;
+        options.supportDirectory = folder.str();
+        options.log = [](const std::string&) { };
+        store = std::make_unique<LayoutStore>(std::move(options));
+        auto apps = syntheticApps(appCount);
+        model = std::make_unique<LauncherModel>(LauncherModelEnvironment {
+            .mainQueue = queue,
+            .clock = queue,
+            .preferences = preferences,
+            .backgroundRunner = runner,
+            .layoutStore = *store,
+            .scan = [apps] { return apps; },
+            .syncIcons = {},
+            .homeFolder = [] { return std::string("/home/nobody"); },
+        });
+        model->setSize({1920, 1080});
+    }
+};
+
+// A query the cache has not seen: the keystroke's full cost.
+void BM_SearchFreshQuery(benchmark::State& state)
+{
+    Bench bench(10'000);
+    bench.model->setSearchText("warmup"); // builds the folded-name index once
+    benchmark::DoNotOptimize(bench.model->displayedItems());
+    static const char* const queries[] = {"n", "no", "not", "note", "e", "ed", "edi", "edit", "o 1", "studio 9"};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        bench.model->setSearchText(queries[i++ % 10]);
+        benchmark::DoNotOptimize(bench.model->displayedItems());
+        bench.model->setSearchText("");
+    }
+}
+BENCHMARK(BM_SearchFreshQuery)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics(
+    "max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+
+void BM_SearchCachedQuery(benchmark::State& state)
+{
+    Bench bench(10'000);
+    bench.model->setSearchText("note");
+    benchmark::DoNotOptimize(bench.model->displayedItems());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench.model->searchResults().size());
+}
+BENCHMARK(BM_SearchCachedQuery)->Unit(benchmark::kMicrosecond);
+
+void BM_VisibleEntriesNineBySix(benchmark::State& state)
+{
+    Bench bench(500);
+    bench.model->setGrid(9, 6);
+    bench.model->setPage(1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench.model->visibleEntries(bench.model->displayedItems()));
+}
+BENCHMARK(BM_VisibleEntriesNineBySix)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,224 @@
+#include "catalog/AtomicFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace atomic_file {
+namespace {
+
+// mkostemp's random part.
+constexpr std::size_t uniqueLength = 6;
+
+struct PathParts {
+    std::string folder;
+    std::string name;
+};
+
+PathParts split(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+std::string temporaryPrefix(std::string_view target)
+{
+    return "." + std::string(target) + ".tmp-";
+}
+
+Error failure(std::string_view what, const std::string& path, int error)
+{
+    return Error {std::string(what) + " " + path + ": " + std::system_category().message(error)};
+}
+
+// Nothing else writes our files (one instance per user), so every temporary of the
+// same target is a leftover of a process that was killed mid-write.
+void removeStaleTemporaries(const PathParts& parts)
+{
+    DIR* dir = opendir(parts.folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = readdir(dir)) {
+        if (isTemporaryOf(entry->d_name, parts.name))
+            unlinkat(dirfd(dir), entry->d_name, 0); // a failure only leaves the leftover
+    }
+    closedir(dir);
+}
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Makes a finished rename survive a power cut. Its failure is skipped: the new
+// content is in place already, and there is nothing left to undo.
+void syncFolder(const std::string& folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    close(fd);
+}
+
+// The file a symbolic link points to, so that a user's link survives our writes.
+// A dangling link is replaced by the file itself.
+std::string resolvedTarget(const std::string& path)
+{
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+        return path;
+    char* real = realpath(path.c_str(), nullptr);
+    if (real == nullptr)
+        return path;
+    std::string resolved(real);
+    std::free(real);
+    return resolved;
+}
+
+// A new temporary next to the target holding `bytes`, flushed to disk, with the old
+// file's owner and mode when there is one; its path, or why it failed (then it is gone).
+Expected<std::string> writeTemporary(const PathParts& parts, std::string_view bytes, const struct stat* old)
+{
+    std::string temporary = parts.folder + "/" + temporaryPrefix(parts.name) + std::string(uniqueLength, 'X');
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC); // O_EXCL, mode 0600
+    if (fd < 0)
+        return failure("cannot create a temporary file in", parts.folder, errno);
+    if (old != nullptr) {
+        // Ownership can only be kept by a privileged process; otherwise it is ours anyway.
+        [[maybe_unused]] const int ignored = fchown(fd, old->st_uid, old->st_gid);
+    }
+    bool ok = fchmod(fd, old != nullptr ? (old->st_mode & 07777) : 0600) == 0 && writeAll(fd, bytes)
+        && fsync(fd) == 0;
+    int error = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        unlink(temporary.c_str());
+        return failure("cannot write", temporary, error);
+    }
+    return temporary;
+}
+
+// rename() that fails instead of replacing an existing file.
+int renameNoReplace(const std::string& from, const std::string& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    // File systems without RENAME_NOREPLACE: a hard link never replaces either.
+    if (link(from.c_str(), to.c_str()) != 0)
+        return -1;
+    unlink(from.c_str());
+    return 0;
+}
+
+} // namespace
+
+bool isTemporaryOf(std::string_view name, std::string_view target)
+{
+    const std::string prefix = temporaryPrefix(target);
+    if (name.size() != prefix.size() + uniqueLength || !name.starts_with(prefix))
+        return false;
+    const std::string_view unique = name.substr(prefix.size());
+    return std::all_of(unique.begin(), unique.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+Expected<Written> write(const std::string& path, std::string_view bytes)
+{
+    const std::string target = resolvedTarget(path);
+    const PathParts parts = split(target);
+    removeStaleTemporaries(parts);
+    struct stat old;
+    const bool hasOld = stat(target.c_str(), &old) == 0;
+    // rename() would replace a FIFO or a device node too; those are not ours to replace.
+    if (hasOld && !S_ISREG(old.st_mode))
+        return Error {"not a regular file: " + target};
+    auto temporary = writeTemporary(parts, bytes, hasOld ? &old : nullptr);
+    if (!temporary)
+        return temporary.error();
+    if (std::rename(temporary->c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        unlink(temporary->c_str());
+        return failure("cannot replace", target, error);
+    }
+    syncFolder(parts.folder);
+    return Written {};
+}
+
+Expected<Written> create(const std::string& path, std::string_view bytes)
+{
+    const PathParts parts = split(path);
+    removeStaleTemporaries(parts);
+    auto temporary = writeTemporary(parts, bytes, nullptr);
+    if (!temporary)
+        return temporary.error();
+    if (renameNoReplace(*temporary, path) != 0) {
+        const int error = errno;
+        unlink(temporary->c_str());
+        return failure("cannot create", path, error);
+    }
+    syncFolder(parts.folder);
+    return Written {};
+}
+
+Expected<Written> move(const std::string& from, const std::string& to)
+{
+    if (renameNoReplace(from, to) != 0)
+        return failure("cannot move " + from + " to", to, errno);
+    syncFolder(split(to).folder);
+    return Written {};
+}
+
+std::optional<std::string> read(const std::string& path)
+{
+    // O_NONBLOCK: a FIFO in place of the file must not hang the caller.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        return std::nullopt;
+    }
+    std::string content;
+    content.reserve(static_cast<std::size_t>(status.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count == 0)
+            break;
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            close(fd);
+            return std::nullopt;
+        }
+        content.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(fd);
+    return content;
+}
+
+} // namespace atomic_file

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "catalog/Expected.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Whole-file reads and crash-safe whole-file writes. A reader, or the next start after
+// a crash or a power cut, sees either the old content or the new one, never a mix.
+namespace atomic_file {
+
+// What a write that has nothing to return yields on success.
+struct Written { };
+
+// Replaces the file at `path` with `bytes`: a temporary file in the same folder
+// (".<name>.tmp-XXXXXX", created exclusively, mode 0600 or the old file's mode) is
+// written, flushed to disk, renamed over the target, and the folder is flushed. On
+// any failure before the rename the temporary file is removed and the old file is
+// untouched. A symbolic link at `path` is kept: its target is replaced instead.
+// Temporaries of earlier writes to the same name that a killed process left behind
+// are removed first.
+Expected<Written> write(const std::string& path, std::string_view bytes);
+
+// Like write(), but never replaces anything: fails when `path` exists already.
+Expected<Written> create(const std::string& path, std::string_view bytes);
+
+// Renames `from` to `to` in the same file system, never replacing: fails when `to`
+// exists already. The folder is flushed afterwards.
+Expected<Written> move(const std::string& from, const std::string& to);
+
+// The whole content of a regular file, or nothing when it cannot be read.
+std::optional<std::string> read(const std::string& path);
+
+// Whether `name` is a temporary of write()/create() for the file named `target`.
+bool isTemporaryOf(std::string_view name, std::string_view target);
+
+} // namespace atomic_file

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "catalog/AppInfo.h"
+#include "catalog/Timestamp.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+
+// One entry that a scan reached and whose name carries the reader's extension.
+struct ScanEntry {
+    std::string path;     // as listed: the root followed by the relative path, links kept
+    std::string resolved; // every symbolic link resolved; the listed path when that fails
+    std::string relative; // below the root, '/'-separated
+};
+
+// One kind of application entry. The scan's walk is the same for every kind; the
+// reader says which names are entries, who an entry is and whether it is shown.
+// Readers hold no mutable state: one may serve several scans on several threads.
+class EntryReader {
+public:
+    virtual ~EntryReader() = default;
+
+    // The file-name ending that marks an entry, dot included, compared case-sensitively.
+    // Entries are never descended into.
+    virtual std::string_view extension() const = 0;
+
+    // The program's own entry, which is never listed.
+    virtual bool isOwnEntry(const ScanEntry& entry) const = 0;
+
+    // The identity under which the first of several copies wins. Nothing when the entry
+    // does not say; such an entry competes with no other.
+    virtual std::optional<std::string> identifier(const ScanEntry& entry) const = 0;
+
+    // The record to list, or nothing when the entry is not to be shown.
+    virtual std::optional<AppInfo> read(const ScanEntry& entry) const = 0;
+};
+
+// The modification time of a file, links followed; nothing when it cannot be read.
+std::optional<Timestamp> modificationTime(const std::string& path);
+// The modification time that stat() reported.
+Timestamp modificationTime(const struct stat& file);

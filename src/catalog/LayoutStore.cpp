@@ -1,0 +1,181 @@
+#include "catalog/LayoutStore.h"
+
+#include "catalog/AppScanner.h"
+#include "catalog/AtomicFile.h"
+#include "catalog/LaunchItemJson.h"
+#include "catalog/MissingAppsJson.h"
+#include "catalog/SetAside.h"
+#include "platform/XdgFolders.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sys/stat.h>
+#include <syslog.h>
+#include <unistd.h>
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view unreadableLine = "Tilewarden: layout.json unreadable, kept as ";
+
+void systemLog(const std::string& line)
+{
+    syslog(LOG_USER | LOG_WARNING, "%s", line.c_str());
+}
+
+Timestamp systemNow()
+{
+    return std::chrono::system_clock::now();
+}
+
+// Something under this name, even a dangling link: setting it aside must not lose it.
+bool exists(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0;
+}
+
+// nlohmann throws on text that is not UTF-8; such a value cannot be stored.
+std::optional<std::string> encode(const json& value)
+{
+    try {
+        return value.dump();
+    } catch (const json::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<json> parse(const std::string& bytes)
+{
+    try {
+        json value = json::parse(bytes, nullptr, false);
+        if (value.is_discarded())
+            return std::nullopt;
+        return value;
+    } catch (const json::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<Layout> decodeLayout(const std::string& bytes)
+{
+    const auto value = parse(bytes);
+    if (!value)
+        return std::nullopt;
+    auto items = launch_item_json::readLayout(*value);
+    if (!items)
+        return std::nullopt;
+    return std::move(items).value();
+}
+
+} // namespace
+
+LayoutStore::LayoutStore(Options options)
+    : m_options(std::move(options))
+{
+    if (!m_options.log)
+        m_options.log = systemLog;
+    if (!m_options.now)
+        m_options.now = systemNow;
+}
+
+LayoutStore LayoutStore::standard()
+{
+    return LayoutStore({
+        .supportDirectory = xdg::dataHome() + "/Tilewarden",
+        .mode = AppScanner::isDemo() ? Mode::demo : Mode::normal,
+    });
+}
+
+const std::string& LayoutStore::supportDirectory() const
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(m_options.supportDirectory, ignored);
+    return m_options.supportDirectory;
+}
+
+std::string LayoutStore::layoutFileName() const
+{
+    return m_options.mode == Mode::demo ? "layout-demo.json" : "layout.json";
+}
+
+std::string LayoutStore::layoutPath() const
+{
+    return supportDirectory() + "/" + layoutFileName();
+}
+
+std::string LayoutStore::missingAppsPath() const
+{
+    return supportDirectory() + (m_options.mode == Mode::demo ? "/missing-apps-demo.json" : "/missing-apps.json");
+}
+
+bool LayoutStore::save(const Layout& items)
+{
+    const auto bytes = encode(launch_item_json::write(items));
+    if (!bytes)
+        return false;
+    if (m_damagedLayoutInPlace) {
+        if (!setDamagedLayoutAside())
+            return false;
+        m_damagedLayoutInPlace = false;
+    }
+    return atomic_file::write(layoutPath(), *bytes).hasValue();
+}
+
+Layout LayoutStore::loadLayout()
+{
+    const std::string path = layoutPath();
+    const auto bytes = atomic_file::read(path);
+    if (bytes) {
+        if (auto items = decodeLayout(*bytes))
+            return std::move(*items);
+    } else if (!exists(path)) {
+        return {}; // the first run
+    }
+    // Damaged, or there but unreadable (permissions, a folder in its place): either
+    // way it may hold the user's arrangement, and the next save would replace it.
+    if (!setDamagedLayoutAside()) {
+        m_damagedLayoutInPlace = true;
+        m_options.log(std::string(unreadableLine) + layoutFileName());
+    }
+    return {};
+}
+
+bool LayoutStore::setDamagedLayoutAside()
+{
+    const std::string path = layoutPath();
+    if (!exists(path))
+        return true; // removed by hand meanwhile: nothing left to protect
+    const auto name = set_aside::keep(path, supportDirectory(), "layout-unreadable-",
+                                      timestamp::fileNameStamp(m_options.now()));
+    if (!name)
+        return false;
+    m_options.log(std::string(unreadableLine) + *name);
+    return true;
+}
+
+LayoutReconciler::MissingApps LayoutStore::loadMissingApps() const
+{
+    const auto bytes = atomic_file::read(missingAppsPath());
+    if (!bytes)
+        return {};
+    const auto value = parse(*bytes);
+    if (!value)
+        return {};
+    auto missing = missing_apps_json::read(*value);
+    if (!missing)
+        return {};
+    return std::move(missing).value();
+}
+
+bool LayoutStore::saveMissingApps(const LayoutReconciler::MissingApps& missing) const
+{
+    const std::string path = missingAppsPath();
+    if (missing.empty())
+        return unlink(path.c_str()) == 0 || errno == ENOENT;
+    const auto bytes = encode(missing_apps_json::write(missing));
+    return bytes && atomic_file::write(path, *bytes).hasValue();
+}

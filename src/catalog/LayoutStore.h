@@ -1,0 +1,69 @@
+#pragma once
+
+#include "catalog/LaunchItem.h"
+#include "catalog/MissingApp.h"
+#include "catalog/Timestamp.h"
+
+#include <functional>
+#include <string>
+
+// The files of the support folder: the layout and the memory of vanished applications,
+// one pair for normal mode and one for demo mode. Storage failures are silent to the
+// user; the results only tell callers and tests what happened.
+//
+// A layout file that cannot be used is never lost: it is moved aside as
+// "layout-unreadable-<stamp>.json" (with "-2", "-3", … before ".json" when that name is
+// taken), or copied there when it cannot be moved. When neither works it stays where it
+// is, and saves are refused until a later save manages to set it aside, so a fresh
+// layout never overwrites it.
+class LayoutStore {
+public:
+    enum class Mode { normal, demo };
+
+    struct Options {
+        std::string supportDirectory;
+        Mode mode = Mode::normal;
+        // Receives the one line about a layout file set aside; the system log by default.
+        std::function<void(const std::string&)> log;
+        // The time that names a file set aside; the system clock by default.
+        std::function<Timestamp()> now;
+    };
+
+    explicit LayoutStore(Options options);
+    // Tests count saves through a subclass.
+    virtual ~LayoutStore() = default;
+
+    // The user's store: $XDG_DATA_HOME/Tilewarden, in demo mode when the marker says so.
+    static LayoutStore standard();
+
+    LayoutStore(const LayoutStore&) = default;
+    LayoutStore& operator=(const LayoutStore&) = default;
+
+    // The support folder; every call creates it (with its parents) when it is missing.
+    // A failure is ignored: the file operation that follows fails and is handled there.
+    const std::string& supportDirectory() const;
+    Mode mode() const { return m_options.mode; }
+    std::string layoutPath() const;
+    std::string missingAppsPath() const;
+
+    // Writes the whole layout atomically. False when it was not written; the old file
+    // is then unchanged.
+    virtual bool save(const Layout& items);
+    // The saved layout; empty when there is none or it cannot be used (then set aside).
+    virtual Layout loadLayout();
+
+    // Empty when the file is missing or damaged; a damaged memory is not set aside.
+    virtual LayoutReconciler::MissingApps loadMissingApps() const;
+    // Writes the memory atomically, or deletes the file when the memory is empty.
+    // False when that failed (a missing file to delete counts as done).
+    virtual bool saveMissingApps(const LayoutReconciler::MissingApps& missing) const;
+
+private:
+    std::string layoutFileName() const;
+    // Sets the unusable layout file aside; false when it could be neither moved nor copied.
+    bool setDamagedLayoutAside();
+
+    Options m_options;
+    // The unusable layout file is still in place: saving would destroy it.
+    bool m_damagedLayoutInPlace = false;
+};

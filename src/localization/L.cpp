@@ -1,0 +1,144 @@
+#include "localization/L.h"
+
+#include "localization/StringTable.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PreferencesStore.h"
+
+#include <optional>
+
+namespace {
+
+constexpr std::string_view appLanguageKey = "appLanguage";
+constexpr std::string_view productNameAndSpace = "Tilewarden ";
+
+// The one piece of process-wide state of the table; empty until initialised or switched.
+std::optional<AppLanguage> currentLanguage;
+
+const StringTable& texts()
+{
+    return StringTable::of(L::effectiveLanguage());
+}
+
+} // namespace
+
+const StringTable& StringTable::of(AppLanguage language)
+{
+    switch (language) {
+    case AppLanguage::it: return italianStrings;
+    case AppLanguage::es: return spanishStrings;
+    case AppLanguage::fr: return frenchStrings;
+    case AppLanguage::de: return germanStrings;
+    case AppLanguage::zh: return chineseStrings;
+    case AppLanguage::ja: return japaneseStrings;
+    case AppLanguage::en:
+    case AppLanguage::system: break;
+    }
+    return englishStrings;
+}
+
+namespace L {
+
+AppLanguage language()
+{
+    return currentLanguage.value_or(AppLanguage::system);
+}
+
+void initialiseLanguage(const PreferencesStore& preferences)
+{
+    if (!currentLanguage)
+        currentLanguage = AppLanguage::stored(preferences);
+}
+
+void setLanguage(AppLanguage language)
+{
+    currentLanguage = language;
+}
+
+AppLanguage effectiveLanguage()
+{
+    const AppLanguage current = language();
+    return current == AppLanguage::system ? AppLanguage::fromSystem() : current;
+}
+
+void switchLanguage(AppLanguage language, PreferencesStore& preferences)
+{
+    setLanguage(language);
+    preferences.setText(appLanguageKey, language.rawValue());
+    AppLanguage::applyToFrameworks(language, preferences);
+    NotificationCenter::shared().post(tilewardenLanguageDidChange);
+}
+
+// The key's name is also the table's field name, so a key cannot answer with another's text.
+#define TILEWARDEN_TEXT(key) \
+    std::string key() { return std::string(texts().key); }
+
+TILEWARDEN_TEXT(quit)
+TILEWARDEN_TEXT(about)
+TILEWARDEN_TEXT(hide)
+TILEWARDEN_TEXT(edit)
+TILEWARDEN_TEXT(undo)
+TILEWARDEN_TEXT(cut)
+TILEWARDEN_TEXT(copy)
+TILEWARDEN_TEXT(paste)
+TILEWARDEN_TEXT(selectAll)
+TILEWARDEN_TEXT(close)
+TILEWARDEN_TEXT(grid)
+TILEWARDEN_TEXT(background)
+TILEWARDEN_TEXT(languageLabel)
+TILEWARDEN_TEXT(automatic)
+TILEWARDEN_TEXT(sortByName)
+TILEWARDEN_TEXT(resetLayout)
+TILEWARDEN_TEXT(exportLayout)
+TILEWARDEN_TEXT(importLayout)
+TILEWARDEN_TEXT(rescan)
+TILEWARDEN_TEXT(openAtLogin)
+TILEWARDEN_TEXT(chooseLanguage)
+TILEWARDEN_TEXT(continueLabel)
+TILEWARDEN_TEXT(newFolder)
+TILEWARDEN_TEXT(otherApps)
+TILEWARDEN_TEXT(search)
+TILEWARDEN_TEXT(noResults)
+TILEWARDEN_TEXT(emptyFolder)
+TILEWARDEN_TEXT(deleteFolder)
+TILEWARDEN_TEXT(resetTitle)
+TILEWARDEN_TEXT(resetMessage)
+TILEWARDEN_TEXT(reset)
+TILEWARDEN_TEXT(cancel)
+TILEWARDEN_TEXT(settings)
+TILEWARDEN_TEXT(visibility)
+TILEWARDEN_TEXT(showInDock)
+TILEWARDEN_TEXT(showInMenuBar)
+TILEWARDEN_TEXT(visibilityHint)
+TILEWARDEN_TEXT(checkForUpdates)
+TILEWARDEN_TEXT(upToDate)
+TILEWARDEN_TEXT(updateCheckFailed)
+TILEWARDEN_TEXT(toggleLauncher)
+TILEWARDEN_TEXT(exportFileName)
+TILEWARDEN_TEXT(exportFailed)
+TILEWARDEN_TEXT(importTitle)
+TILEWARDEN_TEXT(importButton)
+TILEWARDEN_TEXT(importFailed)
+TILEWARDEN_TEXT(invalidLayoutFile)
+
+#undef TILEWARDEN_TEXT
+
+std::string upToDateMessage(std::string_view version)
+{
+    const StringTable& table = texts();
+    std::string message(productNameAndSpace);
+    message += version;
+    message += table.upToDateEnding;
+    return message;
+}
+
+std::string importMessage()
+{
+    // One lookup, so the folder name is in the same language as the sentence around it.
+    const StringTable& table = texts();
+    std::string message(table.importLead);
+    message += table.otherApps;
+    message += table.importClosing;
+    return message;
+}
+
+} // namespace L

@@ -1,0 +1,117 @@
+#pragma once
+
+// The string table: every text the user sees, looked up in the current interface language
+// at the moment it is asked for. Nothing here caches a text, so whatever is drawn or built
+// after a language switch is in the new language.
+//
+// What the rest of the program calls:
+//
+// - Start-up, before the model and any window exist:
+//       L::initialiseLanguage(preferences);
+//       AppLanguage::applyToFrameworks(L::language(), preferences);
+//   The model's `language` then starts from L::language().
+//
+// - The language switch is the model's: after EVERY assignment of its `language`, also when
+//   the value did not change, the model calls
+//       L::switchLanguage(newLanguage, preferences);
+//   which, in this order, makes the table answer in the new language, stores its raw value
+//   under "appLanguage" ("system" is stored, never removed), applies it to the platform's
+//   own dialogs (AppLanguage::applyToFrameworks) and posts tilewardenLanguageDidChange
+//   synchronously on NotificationCenter::shared(). Observers (the main menu) rebuild then.
+//
+// Everything here runs on the main thread; the current language is a plain process-wide
+// value without locking.
+
+#include "localization/AppLanguage.h"
+
+#include <string>
+#include <string_view>
+
+class PreferencesStore;
+
+// Posted with no payload after every language switch.
+inline constexpr std::string_view tilewardenLanguageDidChange = "TilewardenLanguageDidChange";
+
+namespace L {
+
+// The language the table answers in; may be `system`. Before initialiseLanguage() or a
+// switch it is `system`.
+AppLanguage language();
+// Reads "appLanguage" once; later calls, and calls after a switch, change nothing, because
+// the stored value is never read back while the program runs.
+void initialiseLanguage(const PreferencesStore& preferences);
+// Only sets the table's language; the full switch is switchLanguage().
+void setLanguage(AppLanguage language);
+// language(), with `system` resolved through AppLanguage::fromSystem() afresh on each call.
+AppLanguage effectiveLanguage();
+void switchLanguage(AppLanguage language, PreferencesStore& preferences);
+
+// Application, Edit and status-item menus.
+std::string quit();
+std::string about();
+std::string hide();
+std::string edit();
+std::string undo();
+std::string cut();
+std::string copy();
+std::string paste();
+std::string selectAll();
+std::string close();
+
+// Settings menu and first-launch step.
+std::string grid();
+std::string background();
+std::string languageLabel();
+std::string automatic();
+std::string sortByName();
+std::string resetLayout();
+std::string exportLayout();
+std::string importLayout();
+std::string rescan();
+std::string openAtLogin();
+std::string chooseLanguage();
+std::string continueLabel();
+
+// Launcher content.
+std::string newFolder();
+std::string otherApps();
+std::string search();
+std::string noResults();
+std::string emptyFolder();
+std::string deleteFolder();
+
+// Reset confirmation.
+std::string resetTitle();
+std::string resetMessage();
+std::string reset();
+std::string cancel();
+
+// Dock and menu-bar presence.
+std::string settings();
+std::string visibility();
+std::string showInDock();
+std::string showInMenuBar();
+std::string visibilityHint();
+
+// Updates.
+std::string checkForUpdates();
+std::string upToDate();
+// "Tilewarden " + version + the language's ending, composed without checks.
+std::string upToDateMessage(std::string_view version);
+// Title of the alert shown when the update feed cannot be checked.
+std::string updateCheckFailed();
+
+// The menu item that shows the hot key.
+std::string toggleLauncher();
+
+// Export and import.
+std::string exportFileName();
+std::string exportFailed();
+std::string importTitle();
+// Names the otherApps() folder, in quotation marks of the same language.
+std::string importMessage();
+std::string importButton();
+std::string importFailed();
+std::string invalidLayoutFile();
+
+} // namespace L

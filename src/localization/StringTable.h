@@ -1,0 +1,73 @@
+#pragma once
+
+#include "localization/AppLanguage.h"
+
+#include <string_view>
+
+// The texts of one interface language, private to the string table: callers use L.
+// One instance per language lives in its own Strings<Language>.cpp.
+struct StringTable {
+    std::string_view quit;
+    std::string_view about;
+    std::string_view hide;
+    std::string_view edit;
+    std::string_view undo;
+    std::string_view cut;
+    std::string_view copy;
+    std::string_view paste;
+    std::string_view selectAll;
+    std::string_view close;
+    std::string_view grid;
+    std::string_view background;
+    std::string_view languageLabel;
+    std::string_view automatic;
+    std::string_view sortByName;
+    std::string_view resetLayout;
+    std::string_view exportLayout;
+    std::string_view importLayout;
+    std::string_view rescan;
+    std::string_view openAtLogin;
+    std::string_view chooseLanguage;
+    std::string_view continueLabel;
+    std::string_view newFolder;
+    std::string_view otherApps;
+    std::string_view search;
+    std::string_view noResults;
+    std::string_view emptyFolder;
+    std::string_view deleteFolder;
+    std::string_view resetTitle;
+    std::string_view resetMessage;
+    std::string_view reset;
+    std::string_view cancel;
+    std::string_view settings;
+    std::string_view visibility;
+    std::string_view showInDock;
+    std::string_view showInMenuBar;
+    std::string_view visibilityHint;
+    std::string_view checkForUpdates;
+    std::string_view upToDate;
+    // upToDateMessage(version) is "Tilewarden " + version + upToDateEnding.
+    std::string_view upToDateEnding;
+    std::string_view updateCheckFailed;
+    std::string_view toggleLauncher;
+    std::string_view exportFileName;
+    std::string_view exportFailed;
+    std::string_view importTitle;
+    // importMessage() is importLead + otherApps + importClosing.
+    std::string_view importLead;
+    std::string_view importClosing;
+    std::string_view importButton;
+    std::string_view importFailed;
+    std::string_view invalidLayoutFile;
+
+    // The table of a real language; English for `system`, which callers resolve first.
+    static const StringTable& of(AppLanguage language);
+};
+
+extern const StringTable englishStrings;
+extern const StringTable italianStrings;
+extern const StringTable spanishStrings;
+extern const StringTable frenchStrings;
+extern const StringTable germanStrings;
+extern const StringTable chineseStrings;
+extern const StringTable japaneseStrings;

@@ -1,0 +1,98 @@
+#include "model/SearchIndex.h"
+
+#include "catalog/NameCollation.h"
+#include "catalog/UnicodeText.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+bool isTrimmable(unsigned char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Unicode white space and line breaks beyond ASCII that a text field may hold.
+std::size_t unicodeSpaceLength(std::string_view text, std::size_t at)
+{
+    static constexpr std::string_view spaces[] = {
+        "\xC2\xA0", "\xC2\x85", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84",
+        "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A",
+        "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
+    for (const auto space : spaces) {
+        if (text.substr(at, space.size()) == space)
+            return space.size();
+    }
+    return 0;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty()) {
+        if (isTrimmable(static_cast<unsigned char>(text.front()))) {
+            text.remove_prefix(1);
+        } else if (const auto n = unicodeSpaceLength(text, 0)) {
+            text.remove_prefix(n);
+        } else {
+            break;
+        }
+    }
+    while (!text.empty()) {
+        if (isTrimmable(static_cast<unsigned char>(text.back()))) {
+            text.remove_suffix(1);
+            continue;
+        }
+        bool removed = false;
+        for (std::size_t n = 2; n <= 3 && n <= text.size(); ++n) {
+            if (unicodeSpaceLength(text, text.size() - n) == n) {
+                text.remove_suffix(n);
+                removed = true;
+                break;
+            }
+        }
+        if (!removed)
+            break;
+    }
+    return text;
+}
+
+} // namespace
+
+std::string normalizedQuery(std::string_view searchText)
+{
+    return unicode::lowered(trimmed(searchText));
+}
+
+SearchIndex::SearchIndex(std::vector<AppInfo> apps)
+    : m_apps(std::move(apps))
+{
+    m_entries.reserve(m_apps.size());
+    for (const auto& app : m_apps)
+        m_entries.push_back({unicode::folded(app.name), unicode::lowered(app.name), name_collation::sortKey(app.name)});
+}
+
+std::vector<AppInfo> SearchIndex::search(const std::string& query) const
+{
+    if (query.empty())
+        return {};
+    const std::string needle = unicode::folded(query);
+    std::vector<std::size_t> matches;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].folded.find(needle) != std::string::npos)
+            matches.push_back(i);
+    }
+    std::vector<char> prefix(m_entries.size(), 0);
+    for (const auto i : matches)
+        prefix[i] = m_entries[i].lowered.starts_with(query) ? 1 : 0;
+    std::sort(matches.begin(), matches.end(), [&](std::size_t a, std::size_t b) {
+        if (prefix[a] != prefix[b])
+            return prefix[a] > prefix[b];
+        return m_entries[a].sortKey < m_entries[b].sortKey;
+    });
+    std::vector<AppInfo> results;
+    results.reserve(matches.size());
+    for (const auto i : matches)
+        results.push_back(m_apps[i]);
+    return results;
+}

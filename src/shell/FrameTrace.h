@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+#include <string>
+
+class QWidget;
+
+// A benchmark aid. When $TILEWARDEN_FRAME_TRACE names a file, events and the first frame
+// drawn after each of them are appended to it, one per line: a name and the wall-clock
+// time in microseconds since 1970 ("start 1718000000123456", "painted 1718000000223456").
+// Nothing happens without the variable.
+class FrameTrace final : public QObject {
+public:
+    // Nothing when the variable is not set.
+    static std::unique_ptr<FrameTrace> fromEnvironment();
+
+    // Watches `content` for its frames.
+    void watch(QWidget* content);
+    // Writes the event and arms the trace for the next frame.
+    void mark(const char* event);
+
+private:
+    explicit FrameTrace(std::string path);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void write(const char* event) const;
+
+    std::string m_path;
+    QWidget* m_content = nullptr;
+    bool m_armed = true; // the first frame of the run counts
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QTranslator>
+
+#include <memory>
+
+class PreferencesStore;
+
+// The translation of Qt's own dialogs and buttons: the language of the program's own
+// "AppleLanguages" override when there is one, else the system's.
+class QtTranslation {
+public:
+    // Replaces the translation installed before; nothing is installed when Qt ships
+    // none for the language.
+    void apply(const PreferencesStore& preferences);
+
+private:
+    std::unique_ptr<QTranslator> m_translator;
+};

@@ -1,0 +1,159 @@
+#include "localization/L.h"
+
+#include "LocalizationTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using localization_test::ScopedLocale;
+using localization_test::ScopedTableLanguage;
+
+namespace {
+
+using Text = std::string (*)();
+
+struct Key {
+    const char* name;
+    Text text;
+};
+
+const Key allKeys[] = {
+    {"quit", &L::quit}, {"about", &L::about}, {"hide", &L::hide}, {"edit", &L::edit},
+    {"undo", &L::undo}, {"cut", &L::cut}, {"copy", &L::copy}, {"paste", &L::paste},
+    {"selectAll", &L::selectAll}, {"close", &L::close}, {"grid", &L::grid},
+    {"background", &L::background}, {"languageLabel", &L::languageLabel},
+    {"automatic", &L::automatic}, {"sortByName", &L::sortByName},
+    {"resetLayout", &L::resetLayout}, {"exportLayout", &L::exportLayout},
+    {"importLayout", &L::importLayout}, {"rescan", &L::rescan},
+    {"openAtLogin", &L::openAtLogin}, {"chooseLanguage", &L::chooseLanguage},
+    {"continueLabel", &L::continueLabel}, {"newFolder", &L::newFolder},
+    {"otherApps", &L::otherApps}, {"search", &L::search}, {"noResults", &L::noResults},
+    {"emptyFolder", &L::emptyFolder}, {"deleteFolder", &L::deleteFolder},
+    {"resetTitle", &L::resetTitle}, {"resetMessage", &L::resetMessage}, {"reset", &L::reset},
+    {"cancel", &L::cancel}, {"settings", &L::settings}, {"visibility", &L::visibility},
+    {"showInDock", &L::showInDock}, {"showInMenuBar", &L::showInMenuBar},
+    {"visibilityHint", &L::visibilityHint}, {"checkForUpdates", &L::checkForUpdates},
+    {"upToDate", &L::upToDate},
+    {"upToDateMessage", [] { return L::upToDateMessage("1.0"); }},
+    {"updateCheckFailed", &L::updateCheckFailed}, {"toggleLauncher", &L::toggleLauncher},
+    {"exportFileName", &L::exportFileName}, {"exportFailed", &L::exportFailed},
+    {"importTitle", &L::importTitle}, {"importMessage", &L::importMessage},
+    {"importButton", &L::importButton}, {"importFailed", &L::importFailed},
+    {"invalidLayoutFile", &L::invalidLayoutFile},
+};
+
+std::string textIn(AppLanguage language, Text text)
+{
+    L::setLanguage(language);
+    return text();
+}
+
+class StringTable : public ::testing::Test {
+    ScopedTableLanguage m_restoreLanguage;
+    ScopedLocale m_locale {"", "C.UTF-8"};
+};
+
+} // namespace
+
+TEST_F(StringTable, EveryKeyHasItsOwnTextInEveryLanguage)
+{
+    for (const Key& key : allKeys) {
+        const std::string english = textIn(AppLanguage::en, key.text);
+        EXPECT_FALSE(english.empty()) << key.name;
+        for (const AppLanguage language : AppLanguage::selectable) {
+            if (language == AppLanguage::en)
+                continue;
+            const std::string translated = textIn(language, key.text);
+            EXPECT_FALSE(translated.empty()) << key.name << " in " << language.rawValue();
+            // A gap quietly filled with English would pass unnoticed on screen.
+            EXPECT_NE(translated, english) << key.name << " in " << language.rawValue();
+        }
+    }
+}
+
+TEST_F(StringTable, KeepsTypographyExactly)
+{
+    const std::tuple<AppLanguage, Text, std::string> cases[] = {
+        {AppLanguage::en, &L::resetLayout, "Reset Layout…"},
+        {AppLanguage::en, &L::upToDate, "You're up to date"},
+        {AppLanguage::en, &L::updateCheckFailed, "Can't Check for Updates"},
+        {AppLanguage::en, &L::invalidLayoutFile, "The file is not an Tilewarden layout."},
+        {AppLanguage::fr, &L::resetTitle, "Réinitialiser la disposition\u00A0?"},
+        {AppLanguage::fr, &L::importTitle, "Remplacer la disposition actuelle\u00A0?"},
+        {AppLanguage::fr, &L::exportFailed, "Échec de l’exportation"},
+        {AppLanguage::it, &L::newFolder, "Nuovo gruppo"},
+        {AppLanguage::it, &L::deleteFolder, "Elimina gruppo"},
+        {AppLanguage::de, &L::quit, "Tilewarden beenden"},
+        {AppLanguage::zh, &L::automatic, "自动（系统）"},
+        {AppLanguage::zh, &L::resetMessage, "所有文件夹将被移除，应用将按名称排序。"},
+        {AppLanguage::zh, &L::background, "背景"},
+        {AppLanguage::ja, &L::background, "背景"},
+        {AppLanguage::ja, &L::resetTitle, "レイアウトをリセットしますか？"},
+        {AppLanguage::ja, &L::showInDock, "Dock に表示"},
+    };
+    for (const auto& [language, text, expected] : cases)
+        EXPECT_EQ(textIn(language, text), expected) << language.rawValue() << " " << expected;
+
+    // The same facts at byte level, where a look-alike character would hide.
+    EXPECT_TRUE(textIn(AppLanguage::en, &L::exportLayout).ends_with("t\xE2\x80\xA6"));  // U+2026
+    EXPECT_TRUE(textIn(AppLanguage::fr, &L::resetTitle).ends_with("n\xC2\xA0?"));      // U+00A0
+    EXPECT_TRUE(textIn(AppLanguage::zh, &L::importTitle).ends_with("\xE5\xB1\x80\xEF\xBC\x9F")); // 局？
+    EXPECT_TRUE(textIn(AppLanguage::ja, &L::showInDock).starts_with("Dock "));
+}
+
+TEST_F(StringTable, UpToDateMessageWrapsTheVersionInEveryLanguage)
+{
+    const std::pair<AppLanguage, std::string> cases[] = {
+        {AppLanguage::en, "Tilewarden 2.1 is the latest version."},
+        {AppLanguage::it, "Tilewarden 2.1 è l'ultima versione."},
+        {AppLanguage::es, "Tilewarden 2.1 es la última versión."},
+        {AppLanguage::fr, "Tilewarden 2.1 est la dernière version."},
+        {AppLanguage::de, "Tilewarden 2.1 ist die neueste Version."},
+        {AppLanguage::zh, "Tilewarden 2.1 是最新版本。"},
+        {AppLanguage::ja, "Tilewarden 2.1 は最新バージョンです。"},
+    };
+    for (const auto& [language, expected] : cases) {
+        L::setLanguage(language);
+        EXPECT_EQ(L::upToDateMessage("2.1"), expected);
+    }
+    L::setLanguage(AppLanguage::en);
+    EXPECT_EQ(L::upToDateMessage(""), "Tilewarden  is the latest version.");
+}
+
+TEST_F(StringTable, ImportMessageQuotesTheOtherAppsFolderOfItsLanguage)
+{
+    const std::pair<AppLanguage, std::string> cases[] = {
+        {AppLanguage::en,
+         "App order, folders and grid will come from the file. Apps not installed on this Mac are "
+         "skipped, those the file does not know go into the “Other Apps” folder."},
+        {AppLanguage::fr,
+         "L’ordre des apps, les dossiers et la grille seront repris du fichier. Les apps non "
+         "installées sur ce Mac sont ignorées\u00A0; celles que le fichier ne connaît pas vont "
+         "dans le dossier «\u00A0Autres apps\u00A0»."},
+        {AppLanguage::de,
+         "App-Reihenfolge, Ordner und Raster werden aus der Datei übernommen. Nicht auf diesem Mac "
+         "installierte Apps werden übersprungen, unbekannte Apps kommen in den Ordner „Weitere Apps“."},
+        {AppLanguage::ja,
+         "アプリの順序、フォルダ、グリッドはファイルから読み込まれます。このMacにインストールされていない"
+         "アプリはスキップされ、ファイルにないアプリは「その他のアプリ」フォルダに入ります。"},
+    };
+    for (const auto& [language, expected] : cases) {
+        L::setLanguage(language);
+        EXPECT_EQ(L::importMessage(), expected);
+    }
+}
+
+TEST_F(StringTable, SystemLanguageIsResolvedAtEachLookup)
+{
+    ScopedLocale locale("", "fr_FR.UTF-8");
+    L::setLanguage(AppLanguage::system);
+    EXPECT_EQ(L::effectiveLanguage(), AppLanguage::fr);
+    EXPECT_EQ(L::quit(), "Quitter Tilewarden");
+    EXPECT_NE(L::importMessage().find("«\u00A0Autres apps\u00A0»"), std::string::npos);
+
+    locale.set("zh_TW:de_DE", "fr_FR.UTF-8");
+    EXPECT_EQ(L::language(), AppLanguage::system);
+    EXPECT_EQ(L::quit(), "Tilewarden beenden");
+
+    locale.set("", "POSIX");
+    EXPECT_EQ(L::quit(), "Quit Tilewarden");
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "catalog/LayoutStore.h"
+#include "catalog/MemoryPreferencesStore.h"
+#include "model/LauncherModel.h"
+#include "support/FakePlatform.h"
+#include "support/LayoutText.h"
+#include "support/TempDir.h"
+#include "support/VirtualMainQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Counts the layout writes, so tests can tell that an action saved exactly once.
+class CountingLayoutStore final : public LayoutStore {
+public:
+    using LayoutStore::LayoutStore;
+    bool save(const Layout& items) override
+    {
+        ++saves;
+        return LayoutStore::save(items);
+    }
+    int saves = 0;
+};
+
+// A launcher model on fake platform parts: virtual clock and queue, preferences in
+// memory, layout files in a temporary folder, scans that return `installed`.
+// The interface language is English.
+class ModelFixture : public ::testing::Test {
+protected:
+    ModelFixture();
+    ~ModelFixture() override;
+
+    // Creates the model (which scans `installed` synchronously).
+    LauncherModel& makeModel();
+    // Creates the model on a saved layout; `installed` defaults to the layout's apps.
+    LauncherModel& makeModel(std::string_view savedLayout);
+    LauncherModel& model() { return *m_model; }
+
+    // The layout as text, e.g. "alpha,Beta,[Tools: Gimp,Vim],Zed".
+    std::string layout() const { return describe(m_model->items()); }
+    // What the layout file holds, as text; "<none>" when there is no file.
+    std::string savedLayout();
+    // Number of layout saves so far (including those of the model's creation).
+    int saveCount() const { return store->saves; }
+    Uuid folderID(std::string_view name) const;
+
+    // Content size 1440 × 900 and a 7 × 5 grid unless told otherwise.
+    void layOut(double width = 1440, double height = 900);
+
+    TempDir home;
+    VirtualMainQueue queue;
+    MemoryPreferencesStore preferences;
+    ManualBackgroundRunner runner;
+    RecordingWindowController window;
+    std::unique_ptr<CountingLayoutStore> store;
+    std::vector<AppInfo> installed;
+    int scanCount = 0;
+    int iconSyncs = 0;
+
+private:
+    std::unique_ptr<LauncherModel> m_model;
+};

@@ -1,0 +1,229 @@
+// Crash safety of the layout file, measured: a process that keeps saving one of two
+// large layouts in turn is killed with SIGKILL at random moments, and after every kill
+// the layout file must hold one of the two layouts whole, with at most the one
+// temporary file that the interrupted write left behind.
+//
+//   layout_save_child trials N [ITEMS]   run N kills in a temporary folder on layouts of
+//                                        ITEMS items (10,000); exit 0 when all held
+//   layout_save_child save DIR           save the two layouts in turn until killed
+//
+// The saving processes are forked from the trial runner, so that they start saving at
+// once instead of spending each trial building 20,000 items.
+
+#include "catalog/AtomicFile.h"
+#include "catalog/LayoutStore.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+#include <unistd.h>
+
+namespace {
+
+// 40 times the largest layout anyone keeps, and still 300 trials well within a minute on
+// a busy two-core machine.
+constexpr int defaultItemCount = 10000;
+
+// Two layouts of the same size that differ everywhere, so that any mix of the two, or
+// any cut, is neither.
+Layout makeLayout(bool second, int itemCount)
+{
+    Layout items;
+    items.reserve(itemCount);
+    for (int i = 0; i < itemCount; ++i) {
+        const int n = second ? itemCount - 1 - i : i;
+        const std::string path = "/usr/share/applications/org.example.application-" + std::to_string(n) + ".desktop";
+        if (i % 50 == 0) {
+            Uuid id;
+            id.bytes[0] = second ? 0xB0 : 0xA0;
+            id.bytes[12] = static_cast<std::uint8_t>(n >> 8);
+            id.bytes[13] = static_cast<std::uint8_t>(n);
+            items.push_back(LaunchItem::folder({id, second ? "Second" : "First", {path, path + ".member"}}));
+        } else {
+            items.push_back(LaunchItem::app(path));
+        }
+    }
+    return items;
+}
+
+LayoutStore storeIn(const std::string& folder)
+{
+    return LayoutStore({
+        .supportDirectory = folder,
+        .log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); },
+    });
+}
+
+[[noreturn]] void saveForever(const std::string& folder, const Layout (&layouts)[2], int first)
+{
+    LayoutStore store = storeIn(folder);
+    for (int i = first;; i ^= 1) {
+        if (!store.save(layouts[i]))
+            _exit(1);
+    }
+}
+
+// From fork to exit of a process that saves one layout, in microseconds: the median
+// of three.
+std::optional<long long> timeOneSave(const std::string& folder, const Layout& layout)
+{
+    std::vector<long long> times;
+    for (int run = 0; run < 3; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t child = fork();
+        if (child < 0)
+            return std::nullopt;
+        if (child == 0)
+            _exit(storeIn(folder).save(layout) ? 0 : 1);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return std::nullopt;
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        times.push_back(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[1];
+}
+
+struct Tally {
+    int unchanged = 0;   // killed before the new layout replaced the old one
+    int replaced = 0;    // killed after
+    int interrupted = 0; // kills that left a temporary: they hit a write
+};
+
+// Which layout one kill left in the folder, or nothing when it is not whole.
+std::optional<int> inspect(const std::string& folder, const std::string (&expected)[2], int& temporaries)
+{
+    temporaries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (atomic_file::isTemporaryOf(name, "layout.json")) {
+            ++temporaries;
+        } else if (name != "layout.json") {
+            std::printf("unexpected file %s\n", name.c_str());
+            return std::nullopt;
+        }
+    }
+    if (temporaries > 1) {
+        std::printf("%d temporary files piled up\n", temporaries);
+        return std::nullopt;
+    }
+    const auto bytes = atomic_file::read(folder + "/layout.json");
+    for (int i = 0; i < 2; ++i) {
+        if (bytes == expected[i])
+            return i;
+    }
+    std::printf("layout.json holds neither layout (%zu bytes)\n", bytes ? bytes->size() : 0);
+    return std::nullopt;
+}
+
+int runTrials(int trials, int itemCount, const std::string& folder)
+{
+    const Layout layouts[2] = {makeLayout(false, itemCount), makeLayout(true, itemCount)};
+
+    // The bytes a whole save of each layout leaves, checked once to read back through
+    // the program's own loading; after that, comparing bytes is exact and fast.
+    std::string expected[2];
+    for (int i = 0; i < 2; ++i) {
+        LayoutStore store = storeIn(folder);
+        if (!store.save(layouts[i]) || store.loadLayout() != layouts[i]) {
+            std::printf("a plain save of layout %d does not load back\n", i + 1);
+            return 1;
+        }
+        expected[i] = atomic_file::read(folder + "/layout.json").value_or("");
+    }
+
+    // Every saving process starts with the layout that the file does not hold, so that
+    // each finished save changes the file. Kills land anywhere from the fork to a little
+    // after the first save would end, however fast this machine saves.
+    const auto saveTime = timeOneSave(folder, layouts[0]);
+    if (!saveTime) {
+        std::printf("a saving process failed\n");
+        return 1;
+    }
+    // On a busy machine one measurement can be far off, and the load changes: the span
+    // follows, so that about a quarter of the kills come after the first save finished
+    // (each such kill shrinks it by 3 %, each earlier one widens it by 1 %).
+    double span = static_cast<double>(*saveTime) * 4 / 3;
+    std::mt19937 random(std::random_device {}());
+    Tally tally;
+    int held = 0; // the last calibration save wrote the first layout
+    for (int trial = 1; trial <= trials; ++trial) {
+        const pid_t child = fork();
+        if (child < 0) {
+            std::perror("fork");
+            return 1;
+        }
+        if (child == 0)
+            saveForever(folder, layouts, 1 - held);
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<long long>(0, static_cast<long long>(span))(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFSIGNALED(status)) {
+            std::printf("trial %d: the saving process stopped by itself\n", trial);
+            return 1;
+        }
+        int temporaries = 0;
+        const auto found = inspect(folder, expected, temporaries);
+        if (!found) {
+            std::printf("trial %d failed\n", trial);
+            return 1;
+        }
+        tally.interrupted += temporaries;
+        if (*found == held) {
+            ++tally.unchanged;
+            span *= 1.01;
+        } else {
+            ++tally.replaced;
+            span *= 0.97;
+        }
+        held = *found;
+    }
+
+    // The file the last kill left, read the way the program reads it.
+    const Layout last = storeIn(folder).loadLayout();
+    if (last != layouts[0] && last != layouts[1]) {
+        std::printf("the last layout does not load\n");
+        return 1;
+    }
+    std::printf("%d items, %d kills, lately up to %lld ms after starting a save (one save: %lld ms): %d left the old layout, "
+                "%d the new one, %d hit a write and left its temporary file; never a partial layout\n",
+                itemCount, trials, static_cast<long long>(span) / 1000, *saveTime / 1000, tally.unchanged, tally.replaced, tally.interrupted);
+    // Kills that never hit a write, or saves that never finished, would prove nothing.
+    return tally.interrupted > 0 && tally.unchanged > 0 && tally.replaced > 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string_view command = argc > 1 ? argv[1] : "";
+    if (command == "trials" && (argc == 3 || argc == 4)) {
+        std::string folder = (std::filesystem::temp_directory_path() / "tilewarden-crash-XXXXXX").string();
+        if (mkdtemp(folder.data()) == nullptr) {
+            std::perror("mkdtemp");
+            return 1;
+        }
+        const int result = runTrials(std::stoi(argv[2]), argc == 4 ? std::stoi(argv[3]) : defaultItemCount, folder);
+        std::filesystem::remove_all(folder);
+        return result;
+    }
+    if (command == "save" && argc == 3) {
+        const Layout layouts[2] = {makeLayout(false, defaultItemCount), makeLayout(true, defaultItemCount)};
+        saveForever(argv[2], layouts, 0);
+    }
+    std::fprintf(stderr, "usage: %s trials N [ITEMS] | save DIR\n", argv[0]);
+    return 2;
+}
