@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <random>
 
@@ -64,22 +66,27 @@ struct Bench {
     }
 };
 
-// A query the cache has not seen: the keystroke's full cost.
+// A query the cache has not seen: the keystroke's full cost, from the text change to
+// the displayed items. Reports the 99th percentile of single keystrokes as p99_us.
 void BM_SearchFreshQuery(benchmark::State& state)
 {
     Bench bench(10'000);
     bench.model->setSearchText("warmup"); // builds the folded-name index once
     benchmark::DoNotOptimize(bench.model->displayedItems());
-    static const char* const queries[] = {"n", "no", "not", "note", "e", "ed", "edi", "edit", "o 1", "studio 9"};
+    static const char* const queries[] = {"n", "no", "not", "note", "e", "ed", "edi", "edit", "o 1", "studio 9", "a"};
+    std::vector<double> samples;
     std::size_t i = 0;
     for (auto _ : state) {
-        bench.model->setSearchText(queries[i++ % 10]);
-        benchmark::DoNotOptimize(bench.model->displayedItems());
-        bench.model->setSearchText("");
+        const auto start = std::chrono::steady_clock::now();
+        bench.model->setSearchText(queries[i++ % std::size(queries)]);
+        benchmark::DoNotOptimize(bench.model->displayedItems().size());
+        samples.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
+    std::sort(samples.begin(), samples.end());
+    state.counters["p50_us"] = samples[samples.size() / 2];
+    state.counters["p99_us"] = samples[samples.size() * 99 / 100];
 }
-BENCHMARK(BM_SearchFreshQuery)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics(
-    "max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+BENCHMARK(BM_SearchFreshQuery)->Unit(benchmark::kMicrosecond);
 
 void BM_SearchCachedQuery(benchmark::State& state)
 {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <numeric>
 #include <string_view>
 #include <unordered_map>
 
@@ -45,15 +46,16 @@ public:
     {
         const std::string_view path = m_installed[index].path;
         const std::size_t hash = unicode::canonicalHash(path);
-        Slot& slot = probe(path, hash);
+        Slot& slot = m_slots[slotFor(path, hash)];
         if (slot.indexPlusOne == 0)
             slot = {hash, index + 1};
         return slot.indexPlusOne - 1;
     }
 
+    // The index the path is known by, or `none`.
     std::size_t find(std::string_view path) const
     {
-        const Slot& slot = const_cast<PathIndex*>(this)->probe(path, unicode::canonicalHash(path));
+        const Slot& slot = m_slots[slotFor(path, unicode::canonicalHash(path))];
         return slot.indexPlusOne == 0 ? none : slot.indexPlusOne - 1;
     }
 
@@ -63,15 +65,16 @@ private:
         std::size_t indexPlusOne = 0; // 0: empty
     };
 
-    // The slot holding the path, or the empty slot where it belongs.
-    Slot& probe(std::string_view path, std::size_t hash)
+    // The slot holding the path, or the empty slot where it belongs. The table
+    // is at most half full, so an empty slot is always found.
+    std::size_t slotFor(std::string_view path, std::size_t hash) const
     {
         for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
-            Slot& slot = m_slots[i];
+            const Slot& slot = m_slots[i];
             if (slot.indexPlusOne == 0)
-                return slot;
+                return i;
             if (slot.hash == hash && unicode::canonicallyEqual(m_installed[slot.indexPlusOne - 1].path, path))
-                return slot;
+                return i;
         }
     }
 
@@ -183,25 +186,22 @@ private:
 };
 
 // Stable: equal names keep their installed order. Each name's collation key is
-// built once, which keeps a first-run sort of thousands of names cheap.
+// built once, which keeps a first-run sort of thousands of names cheap; the
+// sort itself moves positions, not keys.
 std::vector<std::size_t> sortedByName(const std::vector<std::size_t>& indices,
                                       const std::vector<AppInfo>& installed)
 {
-    struct Entry {
-        std::string key;
-        std::size_t index;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(indices.size());
+    std::vector<std::string> keys;
+    keys.reserve(indices.size());
     for (const std::size_t i : indices)
-        entries.push_back({name_collation::sortKey(installed[i].name), i});
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.key < b.key; });
-    std::vector<std::size_t> sorted;
-    sorted.reserve(entries.size());
-    for (const auto& entry : entries)
-        sorted.push_back(entry.index);
-    return sorted;
+        keys.push_back(name_collation::sortKey(installed[i].name));
+    std::vector<std::size_t> order(indices.size());
+    std::iota(order.begin(), order.end(), std::size_t {0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    for (auto& position : order)
+        position = indices[position];
+    return order;
 }
 
 } // namespace

@@ -48,15 +48,15 @@ std::optional<std::string> keep(const std::string& path, const std::string& fold
                                 std::string_view stamp)
 {
     // Moving keeps the file exactly as it was, whatever it is.
-    if (auto moved = firstFreeName(folder, prefix, stamp,
-                                   [&](const std::string& target) { return atomic_file::move(path, target).hasValue(); }))
+    const auto move = [&](const std::string& target) { return atomic_file::move(path, target).hasValue(); };
+    if (auto moved = firstFreeName(folder, prefix, stamp, move))
         return moved;
     // A copy keeps at least the bytes.
     const auto bytes = atomic_file::read(path);
     if (!bytes)
         return std::nullopt;
-    return firstFreeName(folder, prefix, stamp,
-                         [&](const std::string& target) { return atomic_file::create(target, *bytes).hasValue(); });
+    const auto copy = [&](const std::string& target) { return atomic_file::create(target, *bytes).hasValue(); };
+    return firstFreeName(folder, prefix, stamp, copy);
 }
 
 } // namespace set_aside

@@ -43,6 +43,7 @@ public:
         std::string query;
         long long generation = 0;
         std::vector<AppInfo> results;
+        Layout displayed; // the results as app items, built once with them
     };
 
     static constexpr std::array<std::pair<long long, long long>, 6> gridPresets {
@@ -122,7 +123,8 @@ public:
 
     // --- pages -------------------------------------------------------------------------
     bool isSearching() const;
-    Layout displayedItems() const;
+    // The search results as app items while searching, otherwise `items`.
+    const Layout& displayedItems() const;
     long long pageCount(const Layout& items) const;
     long long pageCount(std::size_t itemCount) const;
     void clampPage();

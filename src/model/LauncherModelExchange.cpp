@@ -35,35 +35,41 @@ struct LayoutFile {
     Layout items;
 };
 
-// The home folder without trailing slashes; empty when there is none to speak of
-// (a home at "/" would make every path on the machine home-relative).
-std::string homePrefix(const std::function<std::string()>& homeFolder)
-{
-    std::string home = homeFolder ? homeFolder() : std::string();
-    while (!home.empty() && home.back() == '/')
-        home.pop_back();
-    return home;
-}
+// The home folder as given and without trailing slashes. Only the trimmed form is
+// compared, so "/home/ann/" and "/home/ann" mean the same folder.
+struct Home {
+    std::string given;
+    std::string trimmed;
 
-std::string homeRelative(const std::string& path, const std::string& home)
+    explicit Home(std::string folder) : given(std::move(folder)), trimmed(given)
+    {
+        while (!trimmed.empty() && trimmed.back() == '/')
+            trimmed.pop_back();
+    }
+};
+
+// A home at "/" (or none at all) makes nothing home-relative: every path on the
+// machine would otherwise travel as if it were the user's own.
+std::string homeRelative(const std::string& path, const Home& home)
 {
-    if (home.empty() || path.size() <= home.size() || path.compare(0, home.size(), home) != 0
-        || path[home.size()] != '/')
+    const std::string& prefix = home.trimmed;
+    if (prefix.empty() || path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0
+        || path[prefix.size()] != '/')
         return path;
-    return "~" + path.substr(home.size());
+    return "~" + path.substr(prefix.size());
 }
 
 // "~" and "~/…" name the current user's home. "~name" forms stay as they are: another
 // user's home on this machine is not what an exported document means.
-std::string expandTilde(const std::string& path, const std::string& home)
+std::string expandTilde(const std::string& path, const Home& home)
 {
-    if (home.empty() || path.empty() || path.front() != '~')
+    if (home.given.empty() || path.empty() || path.front() != '~')
         return path;
     if (path.size() == 1)
-        return home;
+        return home.trimmed.empty() ? std::string("/") : home.trimmed;
     if (path[1] != '/')
         return path;
-    return home + path.substr(1);
+    return home.trimmed + path.substr(1);
 }
 
 template <class Rewrite>
@@ -147,7 +153,7 @@ std::optional<LayoutFile> decode(std::string_view bytes)
 
 Expected<std::string> LauncherModel::exportLayoutData() const
 {
-    const std::string home = homePrefix(m_env.homeFolder);
+    const Home home(m_env.homeFolder ? m_env.homeFolder() : std::string());
     const Layout portable = rewritePaths(m_items, [&](const std::string& path) { return homeRelative(path, home); });
 
     // nlohmann's objects keep their members sorted by name, at every depth.
@@ -184,7 +190,7 @@ std::optional<Error> LauncherModel::importLayout(std::string_view bytes)
     setOpenFolderID(std::nullopt);
     setSearchText({});
 
-    const std::string home = homePrefix(m_env.homeFolder);
+    const Home home(m_env.homeFolder ? m_env.homeFolder() : std::string());
     const Layout expanded = rewritePaths(std::move(file->items), [&](const std::string& path) {
         return expandTilde(path, home);
     });

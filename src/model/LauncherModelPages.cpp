@@ -10,16 +10,12 @@ bool LauncherModel::isSearching() const
     return !normalizedQuery(m_searchText).empty();
 }
 
-Layout LauncherModel::displayedItems() const
+const Layout& LauncherModel::displayedItems() const
 {
     if (!isSearching())
         return m_items;
-    Layout results;
-    const auto& found = searchResults();
-    results.reserve(found.size());
-    for (const auto& app : found)
-        results.push_back(LaunchItem::app(app.path));
-    return results;
+    searchResults(); // fills the cache
+    return m_searchCache->displayed;
 }
 
 long long LauncherModel::pageCount(std::size_t itemCount) const

@@ -45,7 +45,7 @@ Hit LauncherModel::hitTest(Point point) const
     const auto slot = grid.slot(shifted);
     if (!slot)
         return Hit::empty();
-    const Layout displayed = displayedItems();
+    const Layout& displayed = displayedItems();
     const long long index = grid.perPage() * m_page + *slot;
     if (index < 0 || index >= static_cast<long long>(displayed.size()))
         return Hit::empty();
@@ -102,17 +102,19 @@ void LauncherModel::handleTap(const Hit& hit)
 {
     switch (hit.kind) {
     case Hit::Kind::gridItem: {
-        const Layout displayed = displayedItems();
+        const Layout& displayed = displayedItems();
         const auto found = std::find_if(displayed.begin(), displayed.end(),
                                         [&](const LaunchItem& item) { return item.id() == hit.text; });
         if (found == displayed.end())
             return;
-        if (const auto* tapped = found->folderValue()) {
-            openFolder(tapped->id);
+        // A copy: what follows may change the displayed items.
+        const LaunchItem tapped = *found;
+        if (const auto* tappedFolder = tapped.folderValue()) {
+            openFolder(tappedFolder->id);
             return;
         }
         if (m_controller != nullptr)
-            m_controller->hide(*found->appPath());
+            m_controller->hide(*tapped.appPath());
         return;
     }
     case Hit::Kind::folderItem:

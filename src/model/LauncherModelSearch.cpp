@@ -12,7 +12,12 @@ const std::vector<AppInfo>& LauncherModel::searchResults() const
         return none;
     if (m_searchCache && m_searchCache->query == query && m_searchCache->generation == m_appsGeneration)
         return m_searchCache->results;
-    m_searchCache = SearchCache {query, m_appsGeneration, computeSearch(query)};
+    auto results = computeSearch(query);
+    Layout displayed;
+    displayed.reserve(results.size());
+    for (const auto& app : results)
+        displayed.push_back(LaunchItem::app(app.path));
+    m_searchCache = SearchCache {query, m_appsGeneration, std::move(results), std::move(displayed)};
     return m_searchCache->results;
 }
 

@@ -70,6 +70,10 @@ SearchIndex::SearchIndex(std::vector<AppInfo> apps)
     m_entries.reserve(m_apps.size());
     for (const auto& app : m_apps)
         m_entries.push_back({unicode::folded(app.name), unicode::lowered(app.name), name_collation::sortKey(app.name)});
+    m_nameOrder.resize(m_entries.size());
+    std::iota(m_nameOrder.begin(), m_nameOrder.end(), std::size_t {0});
+    std::stable_sort(m_nameOrder.begin(), m_nameOrder.end(),
+                     [&](std::size_t a, std::size_t b) { return m_entries[a].sortKey < m_entries[b].sortKey; });
 }
 
 std::vector<AppInfo> SearchIndex::search(const std::string& query) const
@@ -77,22 +81,19 @@ std::vector<AppInfo> SearchIndex::search(const std::string& query) const
     if (query.empty())
         return {};
     const std::string needle = unicode::folded(query);
-    std::vector<std::size_t> matches;
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i].folded.find(needle) != std::string::npos)
-            matches.push_back(i);
+    std::vector<std::size_t> prefixed;
+    std::vector<std::size_t> containing;
+    for (const auto i : m_nameOrder) {
+        const Entry& entry = m_entries[i];
+        if (entry.folded.find(needle) == std::string::npos)
+            continue;
+        (entry.lowered.starts_with(query) ? prefixed : containing).push_back(i);
     }
-    std::vector<char> prefix(m_entries.size(), 0);
-    for (const auto i : matches)
-        prefix[i] = m_entries[i].lowered.starts_with(query) ? 1 : 0;
-    std::sort(matches.begin(), matches.end(), [&](std::size_t a, std::size_t b) {
-        if (prefix[a] != prefix[b])
-            return prefix[a] > prefix[b];
-        return m_entries[a].sortKey < m_entries[b].sortKey;
-    });
     std::vector<AppInfo> results;
-    results.reserve(matches.size());
-    for (const auto i : matches)
+    results.reserve(prefixed.size() + containing.size());
+    for (const auto i : prefixed)
+        results.push_back(m_apps[i]);
+    for (const auto i : containing)
         results.push_back(m_apps[i]);
     return results;
 }

@@ -29,4 +29,6 @@ private:
     };
     std::vector<AppInfo> m_apps;
     std::vector<Entry> m_entries;
+    // Entry indices in name order, sorted once so a keystroke never compares names.
+    std::vector<std::size_t> m_nameOrder;
 };

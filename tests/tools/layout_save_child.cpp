@@ -4,11 +4,11 @@
 // temporary file that the interrupted write left behind.
 //
 //   layout_save_child trials N [ITEMS]   run N kills in a temporary folder on layouts of
-//                                        ITEMS items (10,000); exit 0 when all held
+//                                        ITEMS items (5,000); exit 0 when all held
 //   layout_save_child save DIR           save the two layouts in turn until killed
 //
 // The saving processes are forked from the trial runner, so that they start saving at
-// once instead of spending each trial building 20,000 items.
+// once instead of spending each trial building the layouts.
 
 #include "catalog/AtomicFile.h"
 #include "catalog/LayoutStore.h"
@@ -30,9 +30,9 @@
 
 namespace {
 
-// 40 times the largest layout anyone keeps, and still 300 trials well within a minute on
-// a busy two-core machine.
-constexpr int defaultItemCount = 10000;
+// About 400 kB, twenty times the largest layout anyone keeps: writes long enough for
+// many kills to cut one short, and 300 trials within a minute on a busy two-core machine.
+constexpr int defaultItemCount = 5000;
 
 // Two layouts of the same size that differ everywhere, so that any mix of the two, or
 // any cut, is neither.
@@ -99,7 +99,7 @@ std::optional<long long> timeOneSave(const std::string& folder, const Layout& la
 struct Tally {
     int unchanged = 0;   // killed before the new layout replaced the old one
     int replaced = 0;    // killed after
-    int interrupted = 0; // kills that left a temporary: they hit a write
+    int interrupted = 0; // kills after which a temporary was found: a write was cut short
 };
 
 // Which layout one kill left in the folder, or nothing when it is not whole.
@@ -146,7 +146,7 @@ int runTrials(int trials, int itemCount, const std::string& folder)
 
     // Every saving process starts with the layout that the file does not hold, so that
     // each finished save changes the file. Kills land anywhere from the fork to a little
-    // after the first save would end, however fast this machine saves.
+    // after the first save ends.
     const auto saveTime = timeOneSave(folder, layouts[0]);
     if (!saveTime) {
         std::printf("a saving process failed\n");
@@ -167,7 +167,8 @@ int runTrials(int trials, int itemCount, const std::string& folder)
         }
         if (child == 0)
             saveForever(folder, layouts, 1 - held);
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<long long>(0, static_cast<long long>(span))(random)));
+        std::uniform_int_distribution<long long> delay(0, static_cast<long long>(span));
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
@@ -198,9 +199,11 @@ int runTrials(int trials, int itemCount, const std::string& folder)
         std::printf("the last layout does not load\n");
         return 1;
     }
-    std::printf("%d items, %d kills, lately up to %lld ms after starting a save (one save: %lld ms): %d left the old layout, "
-                "%d the new one, %d hit a write and left its temporary file; never a partial layout\n",
-                itemCount, trials, static_cast<long long>(span) / 1000, *saveTime / 1000, tally.unchanged, tally.replaced, tally.interrupted);
+    std::printf("%d items, %d kills (lately up to %lld ms after the fork; one save took %lld ms): "
+                "%d left the old layout, %d the new one, %d found an interrupted write's temporary file; "
+                "never a partial layout\n",
+                itemCount, trials, static_cast<long long>(span) / 1000, *saveTime / 1000, tally.unchanged,
+                tally.replaced, tally.interrupted);
     // Kills that never hit a write, or saves that never finished, would prove nothing.
     return tally.interrupted > 0 && tally.unchanged > 0 && tally.replaced > 0 ? 0 : 1;
 }
@@ -216,7 +219,8 @@ int main(int argc, char** argv)
             std::perror("mkdtemp");
             return 1;
         }
-        const int result = runTrials(std::stoi(argv[2]), argc == 4 ? std::stoi(argv[3]) : defaultItemCount, folder);
+        const int items = argc == 4 ? std::stoi(argv[3]) : defaultItemCount;
+        const int result = runTrials(std::stoi(argv[2]), items, folder);
         std::filesystem::remove_all(folder);
         return result;
     }

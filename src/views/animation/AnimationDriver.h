@@ -23,6 +23,9 @@ public:
     void run();
     void stop();
     bool isRunning() const { return m_timer.isActive(); }
+    // Draws the next frame now: the timer's own step, also used by tests and benchmarks
+    // that move time themselves.
+    void tick() { Q_EMIT frame(); }
 
 Q_SIGNALS:
     void frame();

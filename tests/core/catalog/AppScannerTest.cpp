@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -254,6 +255,22 @@ std::ostream& operator<<(std::ostream& out, const TreeCase& treeCase)
     return out << treeCase.what;
 }
 
+// "a Hidden user copy ..." becomes "aHiddenUserCopy...", so that a failure names its row.
+std::string caseName(const testing::TestParamInfo<TreeCase>& info)
+{
+    std::string name;
+    bool upper = false;
+    for (const char* c = info.param.what; *c; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c))) {
+            name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+            upper = false;
+        } else {
+            upper = true;
+        }
+    }
+    return name;
+}
+
 class DesktopEntryScan : public AppScannerTest, public testing::WithParamInterface<TreeCase> { };
 
 TEST_P(DesktopEntryScan, ListsWhatTheRulesAllow)
@@ -331,7 +348,8 @@ INSTANTIATE_TEST_SUITE_P(AppScanner, DesktopEntryScan, testing::Values(
     TreeCase {"binary junk", {"s/x.desktop|!\xFF\xFE\x01junk"}, ""},
     TreeCase {"empty Name", {"s/x.desktop|Name="}, ""},
     TreeCase {"Name not UTF-8", {"s/x.desktop|Name=Bad\xFF"}, ""},
-    TreeCase {"a bad Comment does no harm", {"s/x.desktop|Comment=Bad\xFF"}, "s/x.desktop:x"}));
+    TreeCase {"a bad Comment does no harm", {"s/x.desktop|Comment=Bad\xFF"}, "s/x.desktop:x"}),
+    caseName);
 
 class BundleScan : public AppScannerTest, public testing::WithParamInterface<TreeCase> { };
 
@@ -356,8 +374,8 @@ INSTANTIATE_TEST_SUITE_P(AppScanner, BundleScan, testing::Values(
               {"r1/Plain.app", "r1/Twice.app.app", "r1/My.app Helper.app"},
               "r1/My.app Helper.app:My Helper,r1/Plain.app:Plain,r1/Twice.app.app:Twice"},
     TreeCase {"bundles without an identifier are listed and compete with none",
-              {"r1/Bare.app", "r1/Broken.app|garbage", "r1/Empty.app|xml:", "r2/Broken.app|garbage"},
-              "r1/Bare.app:Bare,r1/Broken.app:Broken,r1/Empty.app:Empty,r2/Broken.app:Broken"},
+              {"r1/Bare.app", "r1/Broken.app|garbage", "r1/Empty.app|xml:", "r2/Broken.app|garbage", "r2/Empty.app|bin:"},
+              "r1/Bare.app:Bare,r1/Broken.app:Broken,r1/Empty.app:Empty,r2/Broken.app:Broken,r2/Empty.app:Empty"},
     TreeCase {"bundles inside bundles are not found",
               {"r1/Outer.app|xml:com.example.outer", "r1/Outer.app/Contents/Applications/Inner.app|xml:com.example.inner"},
               "r1/Outer.app:Outer"},
@@ -378,7 +396,8 @@ INSTANTIATE_TEST_SUITE_P(AppScanner, BundleScan, testing::Values(
               "r1/Shown.app:Shown"},
     TreeCase {"a broken link is still an application the user put there",
               {"r1/Gone.app -> r1/missing"},
-              "r1/Gone.app:Gone"}));
+              "r1/Gone.app:Gone"}),
+    caseName);
 
 TEST_F(AppScannerTest, DatesComeFromTheEntryFileOrTheInfoPlist)
 {

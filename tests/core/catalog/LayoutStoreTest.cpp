@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* keptLine = "Tilewarden: layout.json unreadable, kept as ";
+const std::string keptLine = "Tilewarden: layout.json unreadable, kept as ";
 
 Layout sampleLayout()
 {
@@ -20,7 +20,7 @@ Layout sampleLayout()
     const auto empty = Uuid::parse("7C9E6679-7425-40DE-944B-E07FC1F90AE7");
     return {
         LaunchItem::app("/usr/share/applications/org.gnome.Calculator.desktop"),
-        LaunchItem::folder({*tools, "Outils \xC3\xA9t\xC3\xA9 \"quoted\"", {"/opt/a b/gimp.desktop", "/x/vim.desktop"}}),
+        LaunchItem::folder({*tools, "Outils \xC3\xA9t\xC3\xA9 \"quoted\"", {"/opt/a b/gimp.desktop", "/x/v.desktop"}}),
         LaunchItem::folder({*empty, "", {}}),
         LaunchItem::app("/home/u/.local/share/applications/\xE6\x97\xA5\xE6\x9C\xAC.desktop"),
     };
@@ -113,9 +113,10 @@ TEST_F(LayoutStoreTest, AnUnusableLayoutIsMovedAsideWithItsBytesAndOneLogLine)
 
         LayoutStore store = makeStore();
         EXPECT_TRUE(store.loadLayout().empty());
-        EXPECT_EQ(logged, std::vector<std::string> {std::string(keptLine) + "layout-unreadable-2025-01-31T09-05-07Z.json"});
-        EXPECT_EQ(files(), std::vector<std::string> {"layout-unreadable-2025-01-31T09-05-07Z.json"});
-        EXPECT_EQ(readFile(support / "layout-unreadable-2025-01-31T09-05-07Z.json"), bytes);
+        const std::string aside = "layout-unreadable-2025-01-31T09-05-07Z.json";
+        EXPECT_EQ(logged, std::vector<std::string> {keptLine + aside});
+        EXPECT_EQ(files(), std::vector<std::string> {aside});
+        EXPECT_EQ(readFile(support / aside), bytes);
 
         EXPECT_TRUE(store.save(sampleLayout()));
         EXPECT_EQ(makeStore().loadLayout(), sampleLayout());
@@ -129,9 +130,9 @@ TEST_F(LayoutStoreTest, DamagedLayoutsOfTheSameSecondAreAllKept)
         EXPECT_TRUE(makeStore().loadLayout().empty());
     }
     EXPECT_EQ(logged, (std::vector<std::string> {
-                          std::string(keptLine) + "layout-unreadable-2025-01-31T09-05-07Z.json",
-                          std::string(keptLine) + "layout-unreadable-2025-01-31T09-05-07Z-2.json",
-                          std::string(keptLine) + "layout-unreadable-2025-01-31T09-05-07Z-3.json",
+                          keptLine + "layout-unreadable-2025-01-31T09-05-07Z.json",
+                          keptLine + "layout-unreadable-2025-01-31T09-05-07Z-2.json",
+                          keptLine + "layout-unreadable-2025-01-31T09-05-07Z-3.json",
                       }));
     EXPECT_EQ(readFile(support / "layout-unreadable-2025-01-31T09-05-07Z.json"), "damaged 1");
     EXPECT_EQ(readFile(support / "layout-unreadable-2025-01-31T09-05-07Z-2.json"), "damaged 2");
@@ -145,7 +146,7 @@ TEST_F(LayoutStoreTest, ALayoutFileThatCannotBeReadIsKeptAsideToo)
     writeFile(support / "layout.json" / "inside", "precious");
     LayoutStore store = makeStore();
     EXPECT_TRUE(store.loadLayout().empty());
-    EXPECT_EQ(logged, std::vector<std::string> {std::string(keptLine) + "layout-unreadable-2025-01-31T09-05-07Z.json"});
+    EXPECT_EQ(logged, std::vector<std::string> {keptLine + "layout-unreadable-2025-01-31T09-05-07Z.json"});
     EXPECT_EQ(readFile(support / "layout-unreadable-2025-01-31T09-05-07Z.json" / "inside"), "precious");
     EXPECT_TRUE(store.save(sampleLayout()));
     EXPECT_EQ(makeStore().loadLayout(), sampleLayout());
@@ -161,14 +162,14 @@ TEST_F(LayoutStoreTest, ADamagedLayoutThatCannotBeSetAsideIsNeverOverwritten)
     LayoutStore store = makeStore();
     EXPECT_TRUE(store.loadLayout().empty());
     // Neither moved nor copied: it is kept where it is, and the line says so.
-    EXPECT_EQ(logged, std::vector<std::string> {std::string(keptLine) + "layout.json"});
+    EXPECT_EQ(logged, std::vector<std::string> {keptLine + "layout.json"});
     EXPECT_FALSE(store.save(sampleLayout()));
     EXPECT_EQ(readFile(support / "layout.json"), "precious but damaged");
 
     frozen.release();
     now += std::chrono::seconds {60};
     EXPECT_TRUE(store.save(sampleLayout()));
-    EXPECT_EQ(logged.back(), std::string(keptLine) + "layout-unreadable-2025-01-31T09-06-07Z.json");
+    EXPECT_EQ(logged.back(), keptLine + "layout-unreadable-2025-01-31T09-06-07Z.json");
     EXPECT_EQ(readFile(support / "layout-unreadable-2025-01-31T09-06-07Z.json"), "precious but damaged");
     EXPECT_EQ(makeStore().loadLayout(), sampleLayout());
 }
@@ -182,7 +183,7 @@ TEST_F(LayoutStoreTest, ADamagedLayoutThatCannotBeMovedIsCopiedAside)
 
     LayoutStore store = makeStore();
     EXPECT_TRUE(store.loadLayout().empty());
-    EXPECT_EQ(logged, std::vector<std::string> {std::string(keptLine) + "layout-unreadable-2025-01-31T09-05-07Z.json"});
+    EXPECT_EQ(logged, std::vector<std::string> {keptLine + "layout-unreadable-2025-01-31T09-05-07Z.json"});
     EXPECT_EQ(readFile(support / "layout-unreadable-2025-01-31T09-05-07Z.json"), "damaged");
     EXPECT_EQ(readFile(support / "layout.json"), "damaged");
 }
@@ -241,7 +242,7 @@ TEST_F(LayoutStoreTest, DemoModeNeverTouchesTheNormalFiles)
     // A damaged demo layout is set aside with the same name and the same line.
     writeFile(support / "layout-demo.json", "null");
     EXPECT_TRUE(makeStore(LayoutStore::Mode::demo).loadLayout().empty());
-    EXPECT_EQ(logged, std::vector<std::string> {std::string(keptLine) + "layout-unreadable-2025-01-31T09-05-07Z.json"});
+    EXPECT_EQ(logged, std::vector<std::string> {keptLine + "layout-unreadable-2025-01-31T09-05-07Z.json"});
     EXPECT_EQ(readFile(support / "layout-unreadable-2025-01-31T09-05-07Z.json"), "null");
 
     EXPECT_EQ(readFile(support / "layout.json"), normalLayout);

@@ -231,8 +231,9 @@ TEST_F(DragDrop, TheEdgeZoneIsFortyPointsWide)
     EXPECT_FALSE(model().pendingKey());
     moveTo({1400.01, icon(0).y});
     EXPECT_EQ(model().pendingKey(), "page:1");
+    // x = 40 is outside the left zone (and outside the cells: nothing to do there).
     moveTo({40, icon(0).y});
-    EXPECT_NE(model().pendingKey(), "page:-1");
+    EXPECT_FALSE(model().pendingKey());
 }
 
 TEST_F(DragDrop, ADropOnAnotherPageEndsWithoutTheGlide)

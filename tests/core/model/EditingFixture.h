@@ -7,9 +7,19 @@
 #include "support/ModelFixture.h"
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
+
+// Readable curves in failure messages.
+inline void PrintTo(const AnimationCurve& curve, std::ostream* os)
+{
+    if (curve.kind == AnimationCurve::Kind::spring)
+        *os << "spring(" << curve.response << ", " << curve.dampingFraction << ", " << curve.blendDuration << ")";
+    else
+        *os << "ease" << static_cast<int>(curve.kind) << "(" << curve.duration << ")";
+}
 
 // Remembers, for every change the model announces, the transaction it was made in.
 class CurveRecorder final : public LauncherModelObserver {

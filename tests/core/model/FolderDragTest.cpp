@@ -56,6 +56,7 @@ TEST_F(FolderDrag, WithinTwentyPointsOfThePanelTheAppStaysInTheFolder)
     pickUp(folderIcon(0), belowPanel(19));
     EXPECT_EQ(layout(), "a0,[Tools: Gimp,Vim],a2");
     EXPECT_TRUE(model().openFolderID());
+    ASSERT_TRUE(model().drag());
     EXPECT_TRUE(model().drag()->fromFolder);
 }
 
@@ -110,6 +111,7 @@ TEST_F(FolderDrag, RestingAtThePanelEdgeTurnsFolderPagesThenReordersOnTheLast)
     const long long target = fm.perPage + fm.columns - 1;
     EXPECT_EQ(model().pendingKey(), "folder:" + std::to_string(target));
     queue.advance(0.13);
-    const Folder tools = *model().folder(folderID("Tools"));
-    EXPECT_EQ(tools.apps[static_cast<std::size_t>(target)], pathOf("f0"));
+    const auto tools = model().folder(folderID("Tools"));
+    ASSERT_TRUE(tools);
+    EXPECT_EQ(tools->apps[static_cast<std::size_t>(target)], pathOf("f0"));
 }

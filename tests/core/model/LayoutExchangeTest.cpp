@@ -272,3 +272,41 @@ TEST_F(LayoutExchange, ImportEndsTheDragTheHighlightTheOpenFolderAndThePendingAc
     EXPECT_FALSE(fired);
     EXPECT_EQ(layout(), "Beta,[Other Apps: Alpha,Gimp,Vim]");
 }
+
+TEST_F(LayoutExchange, AHomeGivenWithATrailingSlashIsTheSameFolderAndOtherUsersTildesStay)
+{
+    const std::string otherUsers = "~ann/Applications/Vim.desktop";
+    installed = {{homeApp("Gimp"), "Gimp", std::nullopt}, {otherUsers, "Vim", std::nullopt}};
+    LauncherModelEnvironment environment {
+        .mainQueue = queue,
+        .clock = queue,
+        .preferences = preferences,
+        .backgroundRunner = runner,
+        .layoutStore = *store,
+        .scan = [this] { return installed; },
+        .syncIcons = {},
+        .homeFolder = [this] { return home.str() + "/"; },
+    };
+    LauncherModel own(std::move(environment));
+    own.setItems({LaunchItem::app(otherUsers), LaunchItem::app(homeApp("Gimp"))});
+
+    const auto data = own.exportLayoutData();
+    ASSERT_TRUE(data);
+    const json doc = json::parse(data.value());
+    EXPECT_EQ(doc["items"][0]["app"]["_0"], otherUsers);
+    EXPECT_EQ(doc["items"][1]["app"]["_0"], "~/Applications/Gimp.desktop");
+
+    // Were "~ann" read as some home folder, Vim would be missing from the document
+    // and come back last.
+    ASSERT_EQ(own.importLayout(data.value()), std::nullopt);
+    EXPECT_EQ(allPaths(own.items()), (std::vector<std::string> {otherUsers, homeApp("Gimp")}));
+}
+
+TEST_F(LayoutExchange, AnUnwritablePathFailsTheExportWithTheWritersError)
+{
+    start("Alpha");
+    model().setItems({LaunchItem::app("/apps/Bad\xff.desktop")});
+    const auto data = model().exportLayoutData();
+    ASSERT_FALSE(data);
+    EXPECT_NE(data.error().description.find("UTF-8"), std::string::npos) << data.error().description;
+}

@@ -1,0 +1,236 @@
+// The first scan of 2,000 desktop entries, ours against GIO's g_app_info_get_all() on
+// the same tree.
+//
+// GIO keeps its desktop-file folders, XDG_DATA_DIRS and the current desktop for the
+// rest of a process after its first call, and the launcher's scan that matters most is
+// the first one at start-up. So each measured run is a fresh process: this binary
+// started again with SCAN_BENCH_CHILD set, which does the one call before main() and
+// reports how long the call alone took. Both sides pay the same first-use costs
+// (GObject type set-up, cold heap); neither pays for process start-up. The files
+// themselves are in the page cache for both (a warm-up run comes first).
+#include "catalog/AppScanner.h"
+#include "catalog/DesktopEntryReader.h"
+#include "support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+#include <gio/gio.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr int entryCount = 2000;
+constexpr int noDisplayEvery = 20; // GIO's list keeps these, ours does not
+constexpr const char* childVariable = "SCAN_BENCH_CHILD";
+
+// Real entries carry many translations, which is most of what a parser reads.
+std::string desktopEntry(int index)
+{
+    static const char* const locales[] = {"ar", "bg", "ca", "cs", "da", "de", "el", "es", "fi", "fr", "he",
+                                          "hu", "it", "ja", "ko", "nl", "pl", "pt_BR", "ru", "sv", "tr",
+                                          "uk", "zh_CN", "zh_TW"};
+    const std::string n = std::to_string(index);
+    std::string text = "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Application " + n + "\n";
+    for (const char* locale : locales)
+        text += "Name[" + std::string(locale) + "]=Application " + n + " (" + locale + ")\n";
+    text += "GenericName=Tool\nComment=Does useful thing number " + n + "\n";
+    for (const char* locale : locales)
+        text += "Comment[" + std::string(locale) + "]=Does useful thing number " + n + " in " + locale + "\n";
+    text += "Keywords=tool;thing;number;\nExec=true --app" + n + " %U\nIcon=app" + n
+        + "\nTerminal=false\nStartupNotify=true\nCategories=Utility;Development;\nMimeType=text/plain;text/x-c;\n";
+    if (index % noDisplayEvery == 0)
+        text += "NoDisplay=true\n";
+    text += "Actions=new-window;\n\n[Desktop Action new-window]\nName=New Window\nExec=true --app" + n
+        + " --new-window\n";
+    return text;
+}
+
+// A user folder, two system folders and a vendor subfolder, 2,000 unique IDs in all.
+struct Tree {
+    TempDir folder;
+
+    Tree()
+    {
+        const auto write = [](const std::filesystem::path& path, const std::string& text) {
+            std::filesystem::create_directories(path.parent_path());
+            std::ofstream(path) << text;
+        };
+        for (int i = 0; i < entryCount; ++i) {
+            std::filesystem::path path;
+            if (i < 200)
+                path = folder / "data/applications" / ("user" + std::to_string(i) + ".desktop");
+            else if (i < 300)
+                path = folder / "sys2/applications" / ("local" + std::to_string(i) + ".desktop");
+            else if (i < 400)
+                path = folder / "sys/applications/vendor" / ("app" + std::to_string(i) + ".desktop");
+            else
+                path = folder / "sys/applications" / ("org.example.App" + std::to_string(i) + ".desktop");
+            write(path, desktopEntry(i));
+        }
+        std::filesystem::create_directories(folder / "config");
+    }
+
+    std::vector<std::string> environment(const char* child) const
+    {
+        const std::string root = folder.str();
+        const std::vector<std::string> set {
+            std::string(childVariable) + "=" + child,
+            "HOME=" + root,
+            "XDG_DATA_HOME=" + root + "/data",
+            "XDG_DATA_DIRS=" + root + "/sys:" + root + "/sys2",
+            "XDG_CONFIG_HOME=" + root + "/config",
+            "XDG_CONFIG_DIRS=" + root + "/config",
+            "XDG_CURRENT_DESKTOP=GNOME",
+        };
+        std::vector<std::string> env;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string_view text(*entry);
+            const bool replaced = std::any_of(set.begin(), set.end(), [&](const std::string& s) {
+                return text.substr(0, text.find('=') + 1) == std::string_view(s).substr(0, s.find('=') + 1);
+            });
+            if (!replaced)
+                env.emplace_back(text);
+        }
+        env.insert(env.end(), set.begin(), set.end());
+        return env;
+    }
+};
+
+const Tree& tree()
+{
+    static const Tree instance;
+    return instance;
+}
+
+struct ChildResult {
+    long count = -1;
+    double seconds = 0;    // wall time of the call
+    double cpuSeconds = 0; // processor time of the whole process during the call, all threads
+};
+
+// Starts this binary again as a child of the given kind and reads what it measured.
+ChildResult runChild(const char* kind)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    const std::vector<std::string> env = tree().environment(kind);
+    std::vector<char*> envp;
+    for (const std::string& entry : env)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+    char self[] = "/proc/self/exe";
+    char* argv[] = {self, nullptr};
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, self, &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    ChildResult result;
+    if (spawned == 0) {
+        char buffer[128] = {};
+        const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer - 1);
+        long long nanoseconds = 0;
+        long long cpuNanoseconds = 0;
+        if (got > 0 && std::sscanf(buffer, "%ld %lld %lld", &result.count, &nanoseconds, &cpuNanoseconds) == 3) {
+            result.seconds = static_cast<double>(nanoseconds) / 1e9;
+            result.cpuSeconds = static_cast<double>(cpuNanoseconds) / 1e9;
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            result.count = -1;
+    }
+    ::close(pipeEnds[0]);
+    return result;
+}
+
+void runAsChild(benchmark::State& state, const char* kind, long expectedCount)
+{
+    runChild(kind); // warm-up: the tree is in the page cache afterwards
+    double cpuSeconds = 0;
+    for (auto _ : state) {
+        const ChildResult result = runChild(kind);
+        if (result.count != expectedCount) {
+            const std::string message = std::string("the child process found ") + std::to_string(result.count)
+                + " applications, not " + std::to_string(expectedCount);
+            state.SkipWithError(message.c_str());
+            break;
+        }
+        state.SetIterationTime(result.seconds);
+        cpuSeconds += result.cpuSeconds;
+    }
+    state.counters["apps"] = static_cast<double>(expectedCount);
+    // On a busy machine the processor time is the steadier figure.
+    state.counters["cpu_ms"] = benchmark::Counter(cpuSeconds * 1e3, benchmark::Counter::kAvgIterations);
+}
+
+void BM_FirstScanOurs(benchmark::State& state)
+{
+    runAsChild(state, "ours", entryCount - entryCount / noDisplayEvery);
+}
+BENCHMARK(BM_FirstScanOurs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
+
+void BM_FirstScanGio(benchmark::State& state)
+{
+    runAsChild(state, "gio", entryCount);
+}
+BENCHMARK(BM_FirstScanGio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
+
+// Later scans in one process, as on every show of the launcher.
+void BM_RepeatedScanOurs(benchmark::State& state)
+{
+    const std::string root = tree().folder.str();
+    const std::vector<std::string> roots {root + "/data/applications", root + "/sys/applications",
+                                          root + "/sys2/applications"};
+    const DesktopEntryReader reader;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AppScanner::scan(roots, reader));
+}
+BENCHMARK(BM_RepeatedScanOurs)->Unit(benchmark::kMillisecond);
+
+// In a child: the one measured call, before main() and before anything else touched GIO.
+long measuredCall(std::string_view kind)
+{
+    if (kind == "ours")
+        return static_cast<long>(AppScanner::scan(AppScanner::searchRoots(ScanMode::normal), DesktopEntryReader {}).size());
+    GList* all = g_app_info_get_all();
+    const long count = static_cast<long>(g_list_length(all));
+    g_list_free_full(all, g_object_unref);
+    return count;
+}
+
+[[maybe_unused]] const bool childDone = [] {
+    const char* kind = std::getenv(childVariable);
+    if (kind == nullptr)
+        return false;
+    const auto processorTime = [] {
+        timespec now {};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    };
+    const long long cpuStart = processorTime();
+    const auto start = std::chrono::steady_clock::now();
+    const long count = measuredCall(kind);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const long long cpu = processorTime() - cpuStart;
+    std::printf("%ld %lld %lld\n", count, static_cast<long long>(std::chrono::nanoseconds(elapsed).count()), cpu);
+    std::fflush(stdout);
+    std::_Exit(0);
+}();
+
+} // namespace

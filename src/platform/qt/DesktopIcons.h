@@ -1,0 +1,33 @@
+#pragma once
+
+#include "catalog/IconCache.h"
+
+#include <QIcon>
+
+#include <string>
+
+// Application icons from the freedesktop icon theme, for the shared icon cache.
+namespace desktop_icons {
+
+// Makes the icon theme usable also where no platform theme sets it up (the offscreen
+// platform, a bare X server): themes are searched in $XDG_DATA_HOME/icons, ~/.icons and
+// each $XDG_DATA_DIRS/icons, unthemed icons in each $XDG_DATA_DIRS/pixmaps; Adwaita is
+// the theme (with hicolor behind it) unless the desktop already named one.
+void setUpTheme();
+
+// The fetch function for IconCache<QIcon>: a desktop entry's Icon key as a theme name
+// or an absolute file; a bundle's ICNS file ("Contents/Resources/<CFBundleIconFile>",
+// read through Qt's image plugin); the theme's generic application icon otherwise.
+// Names the theme does not have are remembered, so a missing icon is looked for once.
+IconCache<QIcon>::Fetch makeFetch();
+
+// setUpTheme() and makeFetch() into IconCache<QIcon>::shared(). Call once at start-up,
+// before the first icon is drawn.
+void installShared();
+
+// The icon name or file an entry names, or empty (exposed for tests).
+std::string iconNameOfEntry(const std::string& desktopEntryPath);
+// The ICNS file of a bundle, or empty.
+std::string iconFileOfBundle(const std::string& bundlePath);
+
+} // namespace desktop_icons

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+#include <string>
+
+// An application's picture: the shared icon cache's image for the path, fitted into a
+// square of `size` points with its aspect ratio kept, scaled once with high-quality
+// interpolation. Rendering asks the cache (which loads on first use); painting only
+// ever draws the result.
+struct AppIconImage {
+    std::string path;
+    double size = 0;
+
+    QPixmap render(qreal dpr) const;
+
+    // The best picture of `icon` that fits `pixels` × `pixels`: taken at the nearest
+    // size the icon offers at or above it, reduced in halving steps for quality, and
+    // enlarged only when the icon has nothing that big.
+    static QPixmap fit(const QIcon& icon, int pixels);
+};

@@ -1,0 +1,57 @@
+#include "views/GridLayer.h"
+
+#include "model/LauncherModel.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace {
+
+Point point(QPointF p)
+{
+    return {p.x(), p.y()};
+}
+
+} // namespace
+
+GridLayer::GridLayer(LauncherModel& model, Painter painter, std::function<void()> afterInput, QWidget* parent)
+    : QWidget(parent), m_model(model), m_painter(std::move(painter)), m_afterInput(std::move(afterInput))
+{
+    setObjectName(QStringLiteral("gridLayer"));
+    // The search field keeps the keyboard while tiles are clicked.
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void GridLayer::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    m_painter(painter, event->rect());
+}
+
+void GridLayer::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || m_tracking)
+        return;
+    m_tracking = true;
+    m_start = event->position();
+    m_model.pointerChanged(PointerGesture::from(point(m_start), point(m_start)));
+    m_afterInput();
+}
+
+void GridLayer::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_tracking)
+        return;
+    m_model.pointerChanged(PointerGesture::from(point(m_start), point(event->position())));
+    m_afterInput();
+}
+
+void GridLayer::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_tracking)
+        return;
+    m_tracking = false;
+    m_model.pointerEnded(PointerGesture::from(point(m_start), point(event->position())));
+    m_afterInput();
+}

@@ -1,0 +1,425 @@
+#include "views/LauncherRootView.h"
+
+#include "localization/L.h"
+#include "model/LauncherModel.h"
+#include "views/BackgroundLayer.h"
+#include "views/FirstLaunchLanguage.h"
+#include "views/FirstLaunchLanguageView.h"
+#include "views/FolderPanel.h"
+#include "views/GlassCircleButton.h"
+#include "views/GridLayer.h"
+#include "views/IconTile.h"
+#include "views/PageDots.h"
+#include "views/Painting.h"
+#include "views/SearchField.h"
+#include "views/WidgetOpacity.h"
+#include "views/animation/AnimationDriver.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double topRowY = 40;
+constexpr double topRowSpacing = 12;
+constexpr double dotsBottomPadding = 26;
+constexpr double folderOpenDim = 0.2;
+constexpr double noResultsFontSize = 22;
+const AnimationCurve languageStepFade = AnimationCurve::easeOut(0.18);
+
+using P = ModelProperty;
+
+} // namespace
+
+LauncherRootView::LauncherRootView(LauncherModel& model, PreferencesStore& preferences, QWidget* parent)
+    : QWidget(parent), m_model(model), m_preferences(preferences), m_driver(new AnimationDriver(this)),
+      m_metrics(model.metrics()), m_background(new BackgroundLayer(this)),
+      m_grid(new GridLayer(
+          model, [this](QPainter& painter, const QRect& exposed) { paintGrid(painter, exposed); },
+          [this] { syncWithModel(); }, this)),
+      m_menuButton(new GlassCircleButton("line.3.horizontal", this)),
+      m_newFolderButton(new GlassCircleButton("plus", this)), m_search(new SearchField(this)),
+      m_pageDots(new PageDots(this)), m_folderPanel(new FolderPanel(model, m_pictures, this))
+{
+    setObjectName(QStringLiteral("launcherRoot"));
+    m_menuButton->setObjectName(QStringLiteral("menuButton"));
+    m_newFolderButton->setObjectName(QStringLiteral("newFolderButton"));
+    m_search->setObjectName(QStringLiteral("searchField"));
+    m_pageDots->setObjectName(QStringLiteral("pageDots"));
+    m_background->setTheme(model.background());
+    m_showLanguageStep = FirstLaunchLanguage::shouldShow(preferences);
+    m_focusToken = model.focusSearchToken();
+    m_dpr = devicePixelRatioF();
+
+    connect(m_menuButton, &QAbstractButton::clicked, this, [this] {
+        Q_EMIT menuRequested(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height() + 6)));
+    });
+    connect(m_newFolderButton, &QAbstractButton::clicked, this, [this] {
+        m_model.newEmptyFolder();
+        syncWithModel();
+    });
+    connect(m_search, &SearchField::edited, this, [this](const QString& text) {
+        m_model.setSearchText(text.toStdString());
+        syncWithModel();
+    });
+    connect(m_search, &SearchField::clearPressed, this, [this] {
+        m_model.setSearchText({});
+        syncWithModel();
+        m_search->focusField();
+    });
+    m_pageDots->setOnSelect([this](long long page) {
+        m_model.goToPage(page);
+        syncWithModel();
+    });
+    m_folderPanel->setAfterInput([this] { syncWithModel(); });
+    connect(m_driver, &AnimationDriver::frame, this, &LauncherRootView::onFrame);
+
+    if (m_showLanguageStep) {
+        m_languageStep = new FirstLaunchLanguageView(
+            model, [this] { finishLanguageStep(); }, offeredLanguages(),
+            [this] { return m_background->composite(); }, this);
+        m_languageStep->setAfterInput([this] { syncWithModel(); });
+        m_languageStep->hide();
+    }
+
+    m_relay = std::make_unique<ModelChangeRelay>(
+        model, this, [this](const std::optional<AnimationCurve>& curve, const ModelChanges& changes) {
+            apply(curve, changes);
+        });
+
+    // Start from the model as it is, without animation.
+    m_presented.jumpTo(model.presented() ? 1 : 0);
+    m_stepShown.jumpTo(m_showLanguageStep && model.presented() ? 1 : 0);
+    retranslate();
+    ModelChanges everything;
+    for (std::size_t i = 0; i < ModelChanges::count; ++i)
+        everything.add(static_cast<ModelProperty>(i));
+    apply(std::nullopt, everything);
+}
+
+LauncherRootView::~LauncherRootView()
+{
+    m_relay.reset();
+}
+
+std::vector<AppLanguage> LauncherRootView::offeredLanguages()
+{
+    return {AppLanguage::selectable.begin(), AppLanguage::selectable.end()};
+}
+
+void LauncherRootView::prepareBackdrop(QScreen* screen)
+{
+    m_background->prepareBackdrop(screen);
+}
+
+void LauncherRootView::focusSearchField()
+{
+    m_search->focusField();
+}
+
+QLineEdit* LauncherRootView::searchField() const
+{
+    return m_search->lineEdit();
+}
+
+void LauncherRootView::syncWithModel()
+{
+    m_relay->flush();
+}
+
+// --- following the model ---------------------------------------------------------------
+
+void LauncherRootView::apply(const std::optional<AnimationCurve>& curve, const ModelChanges& changes)
+{
+    const double now = m_driver->now();
+    m_dpr = devicePixelRatioF();
+    if (changes.hasAny(P::size, P::columns, P::rows))
+        m_metrics = m_model.metrics();
+    if (changes.has(P::background))
+        m_background->setTheme(m_model.background());
+    if (changes.has(P::language))
+        retranslate();
+    if (changes.has(P::presented)) {
+        m_presented.setTarget(m_model.presented() ? 1 : 0, curve, now);
+        m_stepShown.setTarget(m_showLanguageStep && m_model.presented() ? 1 : 0, curve, now);
+    }
+    if (changes.has(P::searchText))
+        m_search->setText(QString::fromStdString(m_model.searchText()));
+
+    const bool itemsChanged = changes.hasAny(P::items, P::apps, P::searchText, P::language);
+    if (itemsChanged
+        || changes.hasAny(P::page, P::scrollOffset, P::drag, P::mergeTargetID, P::pressedID, P::size, P::columns,
+                          P::rows))
+        updateTiles(curve, now, itemsChanged);
+    if (changes.has(P::openFolderID))
+        m_dim.setTarget(m_model.openFolderID() ? folderOpenDim : 1, curve, now);
+    if (changes.hasAny(P::searchText, P::openFolderID, P::items))
+        m_dotsShown.setTarget(!m_model.isSearching() && !m_model.openFolderID() ? 1 : 0, curve, now);
+    if (changes.hasAny(P::openFolderID, P::folderPage, P::folderScrollOffset, P::items, P::apps, P::drag, P::pressedID,
+                       P::size, P::columns, P::rows, P::language))
+        m_folderPanel->update(curve, now, m_dpr);
+    if (changes.hasAny(P::drag, P::trackerLocation, P::size, P::columns, P::rows, P::items))
+        m_floating.update(m_model, curve, now, m_dpr, m_pictures);
+    if (changes.has(P::focusSearchToken) && m_model.focusSearchToken() != m_focusToken) {
+        m_focusToken = m_model.focusSearchToken();
+        focusSearchField();
+    }
+
+    layOutChrome(now);
+    scheduleFrames(changes.only(P::trackerLocation));
+}
+
+void LauncherRootView::updateTiles(const std::optional<AnimationCurve>& curve, double now, bool itemsChanged)
+{
+    const Layout displayed = m_model.displayedItems();
+    m_searching = m_model.isSearching();
+    m_noResults = m_searching && displayed.empty();
+    if (itemsChanged || m_displayedKeys.empty()) {
+        m_displayedKeys.clear();
+        m_displayedKeys.reserve(displayed.size());
+        for (const auto& item : displayed)
+            m_displayedKeys.insert(item.id());
+    }
+
+    const double offset = -m_model.size().width * static_cast<double>(m_model.page()) + m_model.scrollOffset();
+    const std::optional<std::string> highlight =
+        m_searching && !displayed.empty() ? std::optional(displayed.front().id()) : std::nullopt;
+    const auto& drag = m_model.drag();
+    const auto& pressed = m_model.pressedID();
+    const auto& merge = m_model.mergeTargetID();
+
+    std::vector<TileStrip::Target> targets;
+    for (const VisibleEntry& entry : m_model.visibleEntries(displayed)) {
+        TileStrip::Target target;
+        target.key = entry.id();
+        target.name = m_model.name(entry.item);
+        target.item = entry.item;
+        target.place = {entry.center.x - offset, entry.center.y};
+        target.pressed = pressed && *pressed == target.key;
+        target.mergeTarget = merge && *merge == target.key;
+        target.highlighted = highlight && *highlight == target.key;
+        target.hidden = drag && drag->id == target.key;
+        targets.push_back(std::move(target));
+    }
+    m_tiles.update(std::move(targets), offset, m_displayedKeys, curve, now);
+    prepareTileArt();
+    m_pageDots->setPages(m_model.pageCount(displayed), m_model.page());
+}
+
+void LauncherRootView::prepareTileArt()
+{
+    for (auto& tile : m_tiles.tiles()) {
+        const auto& t = tile.target;
+        if (tile.hasArt && tile.artPressed == t.pressed && tile.artMetrics == m_metrics
+            && tile.artName == t.name && tile.artItem == t.item)
+            continue;
+        const IconTile icon {t.item, t.name, m_metrics, t.pressed, t.mergeTarget, t.highlighted};
+        tile.art = icon.prepare(1, m_dpr, m_pictures);
+        tile.artItem = t.item;
+        tile.artName = t.name;
+        tile.artPressed = t.pressed;
+        tile.artScale = 1;
+        tile.artMetrics = m_metrics;
+        tile.hasArt = true;
+    }
+}
+
+void LauncherRootView::retranslate()
+{
+    m_search->setPlaceholder(QString::fromStdString(L::search()));
+    m_folderPanel->retranslate();
+    if (m_languageStep)
+        m_languageStep->retranslate();
+    m_grid->update();
+}
+
+// --- painting ----------------------------------------------------------------------------
+
+void LauncherRootView::paintGrid(QPainter& painter, const QRect& exposed)
+{
+    const double now = m_driver->now();
+    const double presented = std::clamp(m_presented.value(now), 0.0, 1.0);
+    if (presented <= 0.001)
+        return;
+    const double dim = m_dim.value(now);
+    const double offset = m_tiles.offset(now);
+    const QRectF area(exposed);
+
+    for (const auto& tile : m_tiles.tiles()) {
+        if (tile.target.hidden || !tile.hasArt)
+            continue;
+        const double opacity = presented * dim * std::clamp(tile.opacity.value(now), 0.0, 1.0);
+        if (opacity <= 0.001)
+            continue;
+        const auto layout =
+            IconTile::layoutFor(m_metrics, {offset + tile.place.x.value(now), tile.place.y.value(now)});
+        if (!layout.bounds.intersects(area))
+            continue;
+        painter.setOpacity(opacity);
+        IconTile::paint(painter, layout, tile.art, tile.merge.value(now), tile.target.highlighted);
+    }
+
+    if (m_noResults) {
+        painter.setOpacity(presented);
+        painter.setFont(painting::systemFont(noResultsFontSize, QFont::Medium));
+        painter.setPen(painting::white(0.7));
+        const Rect content = m_metrics.contentRect();
+        const QRectF box(content.x, content.midY() - 30, content.width, 60);
+        painter.drawText(box, Qt::AlignCenter, QString::fromStdString(L::noResults()));
+    }
+
+    painter.setOpacity(1);
+    if (m_folderPanel->isShown())
+        m_folderPanel->paint(painter, now, presented, m_background->composite());
+
+    if (m_floating.isShown()) {
+        painter.setOpacity(presented);
+        m_floating.paint(painter, now);
+        m_floatingPainted = m_floating.bounds(now);
+    }
+}
+
+void LauncherRootView::layOutChrome(double now)
+{
+    const double width = this->width();
+    const double height = this->height();
+    const double presented = std::clamp(m_presented.value(now), 0.0, 1.0);
+
+    const double row = GlassCircleButton::diameter * 2 + SearchField::width + topRowSpacing * 2;
+    double x = std::round((width - row) / 2);
+    m_menuButton->move(static_cast<int>(x), static_cast<int>(topRowY));
+    x += GlassCircleButton::diameter + topRowSpacing;
+    m_newFolderButton->move(static_cast<int>(x), static_cast<int>(topRowY));
+    x += GlassCircleButton::diameter + topRowSpacing;
+    m_search->move(static_cast<int>(x), static_cast<int>(topRowY + (GlassCircleButton::diameter - SearchField::height) / 2));
+    setWidgetOpacity(m_menuButton, presented);
+    setWidgetOpacity(m_newFolderButton, presented);
+    setWidgetOpacity(m_search, presented, true);
+
+    m_pageDots->move(static_cast<int>(std::round((width - m_pageDots->width()) / 2)),
+                     static_cast<int>(std::round(height - dotsBottomPadding - m_pageDots->height())));
+    setWidgetOpacity(m_pageDots, presented * std::clamp(m_dotsShown.value(now), 0.0, 1.0));
+
+    m_folderPanel->layOutControls(now, presented);
+
+    if (m_languageStep) {
+        m_languageStep->setGeometry(rect());
+        m_languageStep->raise();
+        setWidgetOpacity(m_languageStep, std::clamp(m_stepShown.value(now), 0.0, 1.0));
+    }
+}
+
+// --- the language step -------------------------------------------------------------------
+
+void LauncherRootView::finishLanguageStep()
+{
+    FirstLaunchLanguage::complete(m_preferences);
+    m_showLanguageStep = false;
+    const double now = m_driver->now();
+    m_stepShown.setTarget(0, languageStepFade, now);
+    layOutChrome(now);
+    scheduleFrames(false);
+}
+
+// --- frames ------------------------------------------------------------------------------
+
+bool LauncherRootView::isAnimating(double now) const
+{
+    return m_presented.isAnimating(now) || m_dim.isAnimating(now) || m_dotsShown.isAnimating(now)
+           || m_stepShown.isAnimating(now) || m_tiles.isAnimating(now) || m_folderPanel->isAnimating(now)
+           || m_floating.isAnimating(now);
+}
+
+void LauncherRootView::settle(double now)
+{
+    for (AnimatedValue* value : {&m_presented, &m_dim, &m_dotsShown, &m_stepShown})
+        value->settle(now);
+    m_tiles.settle(now);
+    m_folderPanel->settle(now);
+    m_floating.settle(now);
+    if (m_languageStep && !m_showLanguageStep && !m_stepShown.isAnimating(now)) {
+        m_languageStep->deleteLater();
+        m_languageStep = nullptr;
+    }
+}
+
+void LauncherRootView::scheduleFrames(bool floatingOnly)
+{
+    const double now = m_driver->now();
+    const bool animating = isAnimating(now);
+    if (floatingOnly && !animating) {
+        // A pointer move during a drag redraws only where the floating icon was and is.
+        const QRectF now_ = m_floating.bounds(now);
+        m_grid->update(m_floatingPainted.united(now_).toAlignedRect());
+        return;
+    }
+    m_grid->update();
+    if (animating)
+        m_driver->run();
+    else
+        settle(now);
+}
+
+void LauncherRootView::onFrame()
+{
+    const double now = m_driver->now();
+    const bool animating = isAnimating(now);
+    const bool onlyFloating = animating && m_floating.isAnimating(now) && !m_presented.isAnimating(now)
+                              && !m_dim.isAnimating(now) && !m_tiles.isAnimating(now)
+                              && !m_folderPanel->isAnimating(now) && !m_stepShown.isAnimating(now)
+                              && !m_dotsShown.isAnimating(now);
+    if (onlyFloating)
+        m_grid->update(m_floatingPainted.united(m_floating.bounds(now)).toAlignedRect());
+    else
+        m_grid->update();
+    layOutChrome(now);
+    if (!animating) {
+        settle(now);
+        layOutChrome(now);
+        m_driver->stop();
+    }
+}
+
+// --- geometry ----------------------------------------------------------------------------
+
+void LauncherRootView::reportSize()
+{
+    const Size size {static_cast<double>(width()), static_cast<double>(height())};
+    if (!(m_model.size() == size))
+        m_model.setSize(size);
+    syncWithModel();
+}
+
+void LauncherRootView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_background->setGeometry(rect());
+    m_grid->setGeometry(rect());
+    reportSize();
+    layOutChrome(m_driver->now());
+}
+
+void LauncherRootView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    reportSize();
+}
+
+void LauncherRootView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Moving to a screen of another pixel density needs pictures at the new density.
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        m_pictures.clear();
+        for (auto& tile : m_tiles.tiles())
+            tile.hasArt = false;
+        m_dpr = devicePixelRatioF();
+        prepareTileArt();
+        m_grid->update();
+    }
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "model/GridMetrics.h"
+#include "platform/AnimationCurve.h"
+#include "views/FloatingIcon.h"
+#include "views/ModelChangeRelay.h"
+#include "views/PictureCache.h"
+#include "views/TileStrip.h"
+#include "views/animation/AnimatedValue.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+class AnimationDriver;
+class BackgroundLayer;
+class FirstLaunchLanguageView;
+class FolderPanel;
+class GlassCircleButton;
+class GridLayer;
+class LauncherModel;
+class PageDots;
+class PreferencesStore;
+class QLineEdit;
+class QScreen;
+class SearchField;
+
+// The one view that fills the launcher window. Back to front: the themed background;
+// the grid layer with the pages of tiles, the open folder's panel and the icon being
+// dragged; the chrome with the settings and new-folder buttons, the search field, the
+// page dots and the open folder's controls; and, on first launch, the language step.
+// Tiles and chrome fade with the model's `presented`, the background stays.
+//
+// It owns no launcher state. It reports its size to the model, sends all pointer input
+// on the grid to the model, and follows the model through a single observer, animating
+// every change with the curve of the transaction that made it.
+class LauncherRootView final : public QWidget {
+    Q_OBJECT
+public:
+    LauncherRootView(LauncherModel& model, PreferencesStore& preferences, QWidget* parent = nullptr);
+    ~LauncherRootView() override;
+
+    // Grabs and blurs the desktop about to be covered (X11); call before each showing.
+    void prepareBackdrop(QScreen* screen);
+    void focusSearchField();
+    QLineEdit* searchField() const;
+    BackgroundLayer* background() const { return m_background; }
+    AnimationDriver& animations() const { return *m_driver; }
+    bool isLanguageStepShown() const { return m_showLanguageStep; }
+    FirstLaunchLanguageView* languageStep() const { return m_languageStep; }
+
+    // Applies the model's pending changes now instead of from the event loop.
+    void syncWithModel();
+
+    // The offered languages of the first-launch step, in display order.
+    static std::vector<AppLanguage> offeredLanguages();
+
+Q_SIGNALS:
+    // The settings button was pressed; the menu opens at `anchor`, in global coordinates
+    // (under the button).
+    void menuRequested(const QPoint& anchor);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void apply(const std::optional<AnimationCurve>& curve, const ModelChanges& changes);
+    void updateTiles(const std::optional<AnimationCurve>& curve, double now, bool itemsChanged);
+    void prepareTileArt();
+    void paintGrid(QPainter& painter, const QRect& exposed);
+    void layOutChrome(double now);
+    void retranslate();
+    void finishLanguageStep();
+    void onFrame();
+    bool isAnimating(double now) const;
+    void settle(double now);
+    void scheduleFrames(bool floatingOnly);
+    void reportSize();
+
+    LauncherModel& m_model;
+    PreferencesStore& m_preferences;
+    AnimationDriver* m_driver;
+    PictureCache m_pictures;
+    GridMetrics m_metrics;
+    qreal m_dpr = 1;
+
+    BackgroundLayer* m_background;
+    GridLayer* m_grid;
+    GlassCircleButton* m_menuButton;
+    GlassCircleButton* m_newFolderButton;
+    SearchField* m_search;
+    PageDots* m_pageDots;
+    FolderPanel* m_folderPanel;
+    QPointer<FirstLaunchLanguageView> m_languageStep;
+
+    AnimatedValue m_presented {0};
+    AnimatedValue m_dim {1};
+    AnimatedValue m_dotsShown {1};
+    AnimatedValue m_stepShown {0};
+    TileStrip m_tiles;
+    FloatingIcon m_floating;
+    std::unordered_set<std::string> m_displayedKeys;
+    bool m_searching = false;
+    bool m_noResults = false;
+    bool m_showLanguageStep = false;
+    long long m_focusToken = 0;
+    QRectF m_floatingPainted;
+
+    // Declared last: it observes the model until the view's parts are gone.
+    std::unique_ptr<ModelChangeRelay> m_relay;
+};

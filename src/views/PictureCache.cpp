@@ -1,0 +1,128 @@
+#include "views/PictureCache.h"
+
+#include "catalog/IconCache.h"
+#include "views/AppIconImage.h"
+#include "views/FolderIcon.h"
+#include "views/ImageEffects.h"
+#include "views/ItemIcon.h"
+#include "views/TileLabel.h"
+
+#include <QIcon>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+std::string number(double value)
+{
+    return std::to_string(std::lround(value * 1000));
+}
+
+} // namespace
+
+PictureCache::PictureCache(std::size_t budget) : m_budget(budget) { }
+
+const QPixmap* PictureCache::find(const std::string& key, std::int64_t source)
+{
+    const auto found = m_entries.find(key);
+    if (found == m_entries.end() || found->second.source != source)
+        return nullptr;
+    found->second.lastUse = ++m_uses;
+    return &found->second.pixmap;
+}
+
+QPixmap PictureCache::keep(std::string key, QPixmap pixmap, std::int64_t source)
+{
+    m_entries.insert_or_assign(std::move(key), Entry {pixmap, source, ++m_uses});
+    if (m_entries.size() > m_budget)
+        trim();
+    return pixmap;
+}
+
+void PictureCache::trim()
+{
+    // Drop the least recently used quarter in one go, so trimming stays rare.
+    std::vector<std::uint64_t> uses;
+    uses.reserve(m_entries.size());
+    for (const auto& [key, entry] : m_entries)
+        uses.push_back(entry.lastUse);
+    const auto cut = uses.begin() + static_cast<std::ptrdiff_t>(uses.size() / 4);
+    std::nth_element(uses.begin(), cut, uses.end());
+    const std::uint64_t threshold = *cut;
+    std::erase_if(m_entries, [&](const auto& entry) { return entry.second.lastUse < threshold; });
+}
+
+std::int64_t PictureCache::iconSource(const std::string& path) const
+{
+    return IconCache<QIcon>::shared().icon(path).cacheKey();
+}
+
+QPixmap PictureCache::appIcon(const std::string& path, double size, qreal dpr)
+{
+    const int pixels = std::max(1, static_cast<int>(std::lround(size * dpr)));
+    const std::int64_t source = iconSource(path);
+    std::string key = "app|" + path + "|" + std::to_string(pixels);
+    if (const QPixmap* kept = find(key, source))
+        return *kept;
+    QPixmap picture = AppIconImage {path, size}.render(dpr);
+    return keep(std::move(key), std::move(picture), source);
+}
+
+QPixmap PictureCache::folderIcon(const Folder& folder, double size, qreal dpr)
+{
+    const auto shown = std::min<std::size_t>(folder.apps.size(), FolderIcon::maxMiniatures);
+    std::string key = "folder|" + number(size) + "|" + number(dpr);
+    std::int64_t source = 17;
+    for (std::size_t i = 0; i < shown; ++i) {
+        key += "|" + folder.apps[i];
+        source = source * 1'000'003 + iconSource(folder.apps[i]);
+    }
+    if (const QPixmap* kept = find(key, source))
+        return *kept;
+    QPixmap picture = FolderIcon {folder, size}.render(
+        dpr, [&](const std::string& path, double edge) { return appIcon(path, edge, dpr); });
+    return keep(std::move(key), std::move(picture), source);
+}
+
+QPixmap PictureCache::itemIcon(const LaunchItem& item, double size, qreal dpr)
+{
+    return ItemIcon {item, size}.render(dpr, *this);
+}
+
+QPixmap PictureCache::label(const std::string& text, double fontSize, QSizeF frame, qreal dpr)
+{
+    std::string key = "label|" + text + "|" + number(fontSize) + "|" + number(frame.width()) + "|"
+                      + number(frame.height()) + "|" + number(dpr);
+    if (const QPixmap* kept = find(key, 0))
+        return *kept;
+    return keep(std::move(key), TileLabel::render(text, fontSize, frame, labelMargin, dpr), 0);
+}
+
+QPixmap PictureCache::pressed(const QPixmap& picture)
+{
+    if (picture.isNull())
+        return picture;
+    std::string key = "pressed|" + std::to_string(picture.cacheKey());
+    if (const QPixmap* kept = find(key, 0))
+        return *kept;
+    QImage dark = image_effects::brightness(picture.toImage(), -0.3);
+    dark.setDevicePixelRatio(picture.devicePixelRatio());
+    return keep(std::move(key), QPixmap::fromImage(dark), 0);
+}
+
+QPixmap PictureCache::shadow(const QPixmap& picture, double radius, const QColor& color, double margin)
+{
+    if (picture.isNull())
+        return picture;
+    std::string key = "shadow|" + std::to_string(picture.cacheKey()) + "|" + number(radius) + "|"
+                      + std::to_string(color.rgba()) + "|" + number(margin);
+    if (const QPixmap* kept = find(key, 0))
+        return *kept;
+    const qreal dpr = picture.devicePixelRatio();
+    const int pixels = static_cast<int>(std::lround(margin * dpr));
+    // A shadow radius is read as twice the standard deviation of its blur.
+    QImage shadow = image_effects::shadow(picture.toImage(), radius / 2 * dpr, color, pixels);
+    return keep(std::move(key), QPixmap::fromImage(shadow), 0);
+}

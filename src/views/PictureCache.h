@@ -1,0 +1,55 @@
+#pragma once
+
+#include "catalog/Folder.h"
+#include "catalog/LaunchItem.h"
+
+#include <QColor>
+#include <QPixmap>
+#include <QSizeF>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+// Pictures prepared for drawing, kept by what they show and their pixel size, so that
+// painting a frame only copies pixels: application icons scaled once per size, folder
+// plates with their miniatures, tile labels with their shadow, the darkened copies of
+// pressed tiles and the shadows of lifted icons. An application's pictures are made
+// again when the shared icon cache hands out a different icon for its path (after a
+// rescan or the refresh command). The least recently used pictures go once the cache
+// holds more than its budget.
+class PictureCache {
+public:
+    explicit PictureCache(std::size_t budget = 900);
+    PictureCache(const PictureCache&) = delete;
+    PictureCache& operator=(const PictureCache&) = delete;
+
+    QPixmap appIcon(const std::string& path, double size, qreal dpr);
+    QPixmap folderIcon(const Folder& folder, double size, qreal dpr);
+    QPixmap itemIcon(const LaunchItem& item, double size, qreal dpr);
+    // A label picture of `frame` plus labelMargin on every side.
+    QPixmap label(const std::string& text, double fontSize, QSizeF frame, qreal dpr);
+    QPixmap pressed(const QPixmap& picture);
+    // The picture's shadow on a canvas grown by `margin` points on every side.
+    QPixmap shadow(const QPixmap& picture, double radius, const QColor& color, double margin);
+
+    void clear() { m_entries.clear(); }
+    std::size_t count() const { return m_entries.size(); }
+
+    static constexpr double labelMargin = 4;
+
+private:
+    struct Entry {
+        QPixmap pixmap;
+        std::int64_t source = 0; // what it was made from; a different source makes it stale
+        std::uint64_t lastUse = 0;
+    };
+    const QPixmap* find(const std::string& key, std::int64_t source);
+    QPixmap keep(std::string key, QPixmap pixmap, std::int64_t source);
+    std::int64_t iconSource(const std::string& path) const;
+    void trim();
+
+    std::unordered_map<std::string, Entry> m_entries;
+    std::uint64_t m_uses = 0;
+    std::size_t m_budget;
+};
