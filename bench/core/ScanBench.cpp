@@ -6,8 +6,11 @@
 // the first one at start-up. So each measured run is a fresh process: this binary
 // started again with SCAN_BENCH_CHILD set, which does the one call before main() and
 // reports how long the call alone took. Both sides pay the same first-use costs
-// (GObject type set-up, cold heap); neither pays for process start-up. The files
-// themselves are in the page cache for both (a warm-up run comes first).
+// (GObject type set-up, cold heap, and GIO's own listing of every desktop-file folder,
+// which its first GDesktopAppInfo triggers for us as well); neither pays for process
+// start-up. The files are in the page cache for both (a warm-up run comes first).
+// Next to the wall time, cpu_ms gives the processor time of the child's threads, the
+// steadier figure on a busy machine.
 #include "catalog/AppScanner.h"
 #include "catalog/DesktopEntryReader.h"
 #include "support/TempDir.h"
@@ -175,7 +178,6 @@ void runAsChild(benchmark::State& state, const char* kind, long expectedCount)
         cpuSeconds += result.cpuSeconds;
     }
     state.counters["apps"] = static_cast<double>(expectedCount);
-    // On a busy machine the processor time is the steadier figure.
     state.counters["cpu_ms"] = benchmark::Counter(cpuSeconds * 1e3, benchmark::Counter::kAvgIterations);
 }
 

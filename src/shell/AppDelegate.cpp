@@ -60,8 +60,8 @@ void AppDelegate::applicationDidFinishLaunching()
     // 2. Nothing to auto-hide: the launcher window is full screen and stays on top.
 
     // 3. The window controller, which the model reaches without owning it.
-    m_controller = std::make_unique<LauncherWindowController>(*m_model, m_services.mainQueue,
-                                                              desktop_entry_launcher::launch);
+    m_controller = std::make_unique<LauncherWindowController>(*m_model, m_services.preferences,
+                                                              m_services.mainQueue, desktop_entry_launcher::launch);
     m_model->setController(m_controller.get());
     installMainMenu(menuBar);
     if (m_frameTrace)

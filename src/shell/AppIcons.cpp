@@ -2,10 +2,10 @@
 
 #include "catalog/IconCache.h"
 
-#include <QPixmap>
+#include <QIcon>
 
-// TEMPORARY: the image type follows the views' icon cache once src/views exists.
-using AppIconCache = IconCache<QPixmap>;
+// The views draw from the icon cache of QIcon.
+using AppIconCache = IconCache<QIcon>;
 
 namespace app_icons {
 

@@ -50,7 +50,8 @@ QScreen* screenUnderPointer()
 
 } // namespace
 
-LauncherWindowController::LauncherWindowController(LauncherModel& model, MainQueue& mainQueue, Opener open)
+LauncherWindowController::LauncherWindowController(LauncherModel& model, PreferencesStore& preferences,
+                                                   MainQueue& mainQueue, Opener open)
     : m_model(model)
     , m_mainQueue(mainQueue)
     , m_open(std::move(open))
@@ -61,7 +62,7 @@ LauncherWindowController::LauncherWindowController(LauncherModel& model, MainQue
         m_window->setGeometry(screen->geometry());
     m_window->setCloseRequestHandler([this] { hide(std::nullopt); });
 
-    m_rootView = new RootView(m_model, m_window.get());
+    m_rootView = new RootView(m_model, preferences, m_window.get());
     auto* layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -17,6 +17,7 @@
 class LauncherModel;
 class LauncherWindow;
 class MainQueue;
+class PreferencesStore;
 class QKeyEvent;
 class QVariantAnimation;
 
@@ -32,8 +33,9 @@ public:
     using RootView = PlaceholderRootView;
 
     // Builds the window and its content for `model`, and starts watching keys and the
-    // scroll wheel. Fades and the deferred search focus run on `mainQueue`.
-    LauncherWindowController(LauncherModel& model, MainQueue& mainQueue, Opener open);
+    // scroll wheel. Fades and the deferred search focus run on `mainQueue`; the content
+    // keeps the first-launch step's settings in `preferences`.
+    LauncherWindowController(LauncherModel& model, PreferencesStore& preferences, MainQueue& mainQueue, Opener open);
     ~LauncherWindowController() override;
     LauncherWindowController(const LauncherWindowController&) = delete;
     LauncherWindowController& operator=(const LauncherWindowController&) = delete;

@@ -15,7 +15,7 @@ Point toModel(QPointF point)
 
 } // namespace
 
-PlaceholderRootView::PlaceholderRootView(LauncherModel& model, QWidget* parent)
+PlaceholderRootView::PlaceholderRootView(LauncherModel& model, PreferencesStore&, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_search(new QLineEdit(this))

@@ -12,12 +12,13 @@
 #include <optional>
 
 class LauncherModel;
+class PreferencesStore;
 class QLineEdit;
 class QScreen;
 
 class PlaceholderRootView final : public QWidget, private LauncherModelObserver {
 public:
-    explicit PlaceholderRootView(LauncherModel& model, QWidget* parent = nullptr);
+    PlaceholderRootView(LauncherModel& model, PreferencesStore& preferences, QWidget* parent = nullptr);
     ~PlaceholderRootView() override;
 
     void prepareBackdrop(QScreen* screen);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "localization/AppLanguage.h"
 #include "model/GridMetrics.h"
 #include "platform/AnimationCurve.h"
 #include "views/FloatingIcon.h"
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 class AnimationDriver;
 class BackgroundLayer;

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -149,18 +152,18 @@ protected:
 
     void build(const std::vector<std::string>& tree) const
     {
-        for (const std::string& spec : tree) {
-            if (const std::size_t arrow = spec.find(" -> "); arrow != std::string::npos) {
-                const fs::path link = expand(spec.substr(0, arrow));
+        for (const std::string& item : tree) {
+            if (const std::size_t arrow = item.find(" -> "); arrow != std::string::npos) {
+                const fs::path link = expand(item.substr(0, arrow));
                 fs::create_directories(link.parent_path());
-                fs::create_directory_symlink(expand(spec.substr(arrow + 4)), link);
-            } else if (spec.starts_with("fifo ")) {
-                const fs::path pipe = expand(spec.substr(5));
+                fs::create_directory_symlink(expand(item.substr(arrow + 4)), link);
+            } else if (item.starts_with("fifo ")) {
+                const fs::path pipe = expand(item.substr(5));
                 fs::create_directories(pipe.parent_path());
                 ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
             } else {
-                const std::size_t bar = spec.find('|');
-                makeThing(spec.substr(0, bar), bar == std::string::npos ? std::optional<std::string>() : spec.substr(bar + 1));
+                const std::size_t bar = item.find('|');
+                makeThing(item.substr(0, bar), bar == std::string::npos ? std::optional<std::string>() : item.substr(bar + 1));
             }
         }
     }
@@ -447,15 +450,18 @@ TEST_F(AppScannerTest, NamesFollowTheLanguageOfTheMoment)
 TEST_F(AppScannerTest, AFolderThatCannotBeListedIsSkipped)
 {
     build({"s/a/locked/inside.desktop", "s/b/open.desktop", "t/later.desktop"});
-    fs::permissions(expand("s/a/locked"), fs::perms::none);
-    // Root reads any folder: look as an ordinary user would.
+    // Root reads any folder: look as an ordinary user would, who may read the rest.
     const bool asRoot = ::geteuid() == 0;
     if (asRoot) {
-        fs::permissions(m_root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
-                                    | fs::perms::others_read | fs::perms::others_exec);
-        if (::seteuid(65534) != 0)
-            GTEST_SKIP() << "cannot take an unprivileged user's view";
+        const fs::perms readable = fs::perms::group_read | fs::perms::others_read;
+        const fs::perms enterable = readable | fs::perms::group_exec | fs::perms::others_exec;
+        fs::permissions(m_root, enterable, fs::perm_options::add);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_root))
+            fs::permissions(entry.path(), entry.is_directory() ? enterable : readable, fs::perm_options::add);
     }
+    fs::permissions(expand("s/a/locked"), fs::perms::none);
+    if (asRoot && ::seteuid(65534) != 0)
+        GTEST_SKIP() << "cannot take an unprivileged user's view";
     const std::string listed = scanDesktop();
     if (asRoot) {
         ASSERT_EQ(::seteuid(0), 0);

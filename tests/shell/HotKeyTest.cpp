@@ -1,0 +1,106 @@
+#include "shell/HotKey.h"
+
+#include <QGuiApplication>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+#include <cstdlib>
+#include <memory>
+#include <xcb/xcb.h>
+
+// These tests need an X server (they run under Xvfb from the whole-program test script)
+// and xdotool to press keys; elsewhere they are skipped.
+namespace {
+
+bool onX11()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+bool typeHotKey()
+{
+    return std::system("xdotool key ctrl+alt+space") == 0;
+}
+
+// Another X client, the way another program would hold a key.
+class OtherClient {
+public:
+    OtherClient() : m_connection(xcb_connect(nullptr, nullptr)) { }
+    ~OtherClient() { xcb_disconnect(m_connection); }
+
+    // Grabs Control+Alt+Space without lock keys; false when the server refused.
+    bool grabHotKey(std::uint8_t keycode)
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const auto cookie = xcb_grab_key_checked(m_connection, 0, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, keycode,
+                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        xcb_generic_error_t* error = xcb_request_check(m_connection, cookie);
+        std::free(error);
+        return error == nullptr;
+    }
+
+private:
+    xcb_connection_t* m_connection;
+};
+
+std::uint8_t spaceKeycode()
+{
+    // The keycode of the space bar: the one whose grab the hot key is refused for.
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const auto first = setup->min_keycode;
+    const auto count = static_cast<std::uint8_t>(setup->max_keycode - first + 1);
+    auto* reply = xcb_get_keyboard_mapping_reply(connection, xcb_get_keyboard_mapping(connection, first, count), nullptr);
+    std::uint8_t found = 0;
+    if (reply != nullptr) {
+        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(reply);
+        for (int i = 0; i < count * reply->keysyms_per_keycode && found == 0; ++i) {
+            if (symbols[i] == XK_space)
+                found = static_cast<std::uint8_t>(first + i / reply->keysyms_per_keycode);
+        }
+        std::free(reply);
+    }
+    xcb_disconnect(connection);
+    return found;
+}
+
+TEST(HotKey, OnePressOfControlAltSpaceIsOneActivation)
+{
+    if (!onX11())
+        GTEST_SKIP() << "needs an X11 display";
+    auto hotKey = HotKey::create();
+    ASSERT_TRUE(hotKey) << hotKey.error().description;
+    QSignalSpy activations(hotKey.value().get(), &HotKey::activated);
+    ASSERT_TRUE(typeHotKey());
+    ASSERT_TRUE(activations.wait(5000));
+    ASSERT_TRUE(typeHotKey());
+    ASSERT_TRUE(activations.wait(5000));
+    EXPECT_EQ(activations.count(), 2);
+}
+
+TEST(HotKey, AKeyHeldByAnotherProgramIsRefusedAndReleasedKeysAreFree)
+{
+    if (!onX11())
+        GTEST_SKIP() << "needs an X11 display";
+    const std::uint8_t keycode = spaceKeycode();
+    ASSERT_NE(keycode, 0);
+    {
+        OtherClient other;
+        ASSERT_TRUE(other.grabHotKey(keycode));
+        const auto refused = HotKey::create();
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().description, "the hot key is held by another program");
+    }
+    {
+        auto hotKey = HotKey::create();
+        ASSERT_TRUE(hotKey) << "the other program is gone";
+        OtherClient other;
+        EXPECT_FALSE(other.grabHotKey(keycode)) << "held while the hot key lives";
+    }
+    OtherClient other;
+    EXPECT_TRUE(other.grabHotKey(keycode)) << "a destroyed hot key lets go of the key";
+}
+
+} // namespace

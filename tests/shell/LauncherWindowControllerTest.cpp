@@ -1,0 +1,265 @@
+#include "shell/LauncherWindowController.h"
+
+#include "model/FolderMetrics.h"
+#include "shell/LauncherWindow.h"
+#include "support/ModelFixture.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QScreen>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using layout_text::pathOf;
+
+// The controller on a real model with virtual time: fades end when the test advances
+// the queue, and "opening" an application records its path.
+class ControllerTest : public ModelFixture {
+protected:
+    void start(std::string_view savedLayout = {})
+    {
+        if (savedLayout.empty()) {
+            installed = layout_text::apps("Alpha,Beta");
+            for (int i = 0; i < 40; ++i)
+                installed.push_back(layout_text::app("Filler" + std::to_string(100 + i)));
+            makeModel();
+        } else {
+            makeModel(savedLayout);
+        }
+        controller = std::make_unique<LauncherWindowController>(model(), preferences, queue, [this](const std::string& path) {
+            opened.push_back(path);
+            return openFails ? std::optional<Error>(Error {"refused"}) : std::nullopt;
+        });
+        model().setController(controller.get());
+    }
+
+    ~ControllerTest() override
+    {
+        LauncherWindowController::auxiliaryFlows.clear();
+        if (controller)
+            model().setController(nullptr);
+        controller.reset();
+    }
+
+    void showSettled()
+    {
+        controller->show();
+        queue.advance(LauncherWindowController::fadeDuration);
+        QCoreApplication::processEvents(); // the content reports its size
+    }
+
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(controller->window().windowHandle(), key, modifiers);
+    }
+
+    bool windowShown() { return controller->window().isVisible(); }
+
+    std::unique_ptr<LauncherWindowController> controller;
+    std::vector<std::string> opened;
+    bool openFails = false;
+};
+
+TEST_F(ControllerTest, ShowCoversTheScreenFadesTheContentInAndFocusesTheSearch)
+{
+    start();
+    model().setSearchText("Bet");
+    const long long token = model().focusSearchToken();
+    controller->show();
+    EXPECT_TRUE(controller->isShown());
+    EXPECT_TRUE(windowShown());
+    EXPECT_EQ(controller->window().geometry(), QGuiApplication::primaryScreen()->geometry());
+    EXPECT_TRUE(model().presented());
+    EXPECT_EQ(model().searchText(), "") << "willShow() resets the search";
+    EXPECT_EQ(runner.pendingCount(), 1u) << "willShow() starts a rescan";
+    EXPECT_EQ(model().focusSearchToken(), token) << "the focus request waits for the next turn";
+    queue.runDue();
+    EXPECT_EQ(model().focusSearchToken(), token + 1);
+
+    // Showing again re-focuses but neither resets nor rescans.
+    model().setSearchText("Al");
+    controller->show();
+    queue.runDue();
+    EXPECT_EQ(model().searchText(), "Al");
+    EXPECT_EQ(runner.pendingCount(), 1u);
+    EXPECT_EQ(model().focusSearchToken(), token + 2);
+}
+
+TEST_F(ControllerTest, HideFadesOutThenOrdersOutAndOpens)
+{
+    start();
+    showSettled();
+    controller->hide(pathOf("Beta"));
+    EXPECT_FALSE(controller->isShown());
+    EXPECT_FALSE(model().presented());
+    EXPECT_TRUE(windowShown()) << "still fading";
+    EXPECT_TRUE(opened.empty());
+    queue.advance(LauncherWindowController::fadeDuration);
+    EXPECT_FALSE(windowShown());
+    EXPECT_EQ(opened, std::vector<std::string> {pathOf("Beta")});
+}
+
+TEST_F(ControllerTest, ShowDuringTheFadeOutWinsOverOrderOutAndOpening)
+{
+    start();
+    showSettled();
+    controller->hide(pathOf("Beta"));
+    queue.advance(0.2);
+    controller->show();
+    queue.advance(2);
+    EXPECT_TRUE(controller->isShown());
+    EXPECT_TRUE(windowShown());
+    EXPECT_TRUE(model().presented());
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(ControllerTest, HidingWhileHiddenOpensAtOnceOrDoesNothing)
+{
+    start();
+    controller->hide(std::nullopt);
+    EXPECT_TRUE(opened.empty());
+    controller->hide(pathOf("Alpha"));
+    EXPECT_EQ(opened, std::vector<std::string> {pathOf("Alpha")});
+    openFails = true;
+    controller->hide(pathOf("Alpha"));
+    EXPECT_EQ(queue.pendingCount(), 1u) << "a failed opening only schedules the beep";
+    queue.runDue();
+}
+
+TEST_F(ControllerTest, AnotherWindowOfTheProgramComesForwardInsteadOfTheLauncher)
+{
+    start();
+    LauncherWindowController::auxiliaryFlows.insert("about");
+    controller->show();
+    EXPECT_FALSE(controller->isShown());
+    EXPECT_FALSE(windowShown());
+    LauncherWindowController::auxiliaryFlows.clear();
+
+    QDialog dialog;
+    dialog.show();
+    EXPECT_TRUE(controller->hasOtherWindow());
+    controller->show();
+    EXPECT_FALSE(controller->isShown());
+    dialog.hide();
+    EXPECT_FALSE(controller->hasOtherWindow());
+    controller->show();
+    EXPECT_TRUE(controller->isShown());
+    // Once shown, a dialog opening does not stop a re-show.
+    dialog.show();
+    controller->show();
+    EXPECT_TRUE(controller->isShown());
+}
+
+TEST_F(ControllerTest, EscapeClosesTheFolderThenClearsTheSearchThenHides)
+{
+    start("Alpha,[Tools: Gimp,Vim],Zed");
+    showSettled();
+    model().openFolder(folderID("Tools"));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(model().openFolderID());
+    EXPECT_TRUE(controller->isShown());
+
+    model().setSearchText(" ");
+    press(Qt::Key_Escape);
+    EXPECT_EQ(model().searchText(), "");
+    EXPECT_TRUE(controller->isShown());
+
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(controller->isShown());
+    queue.advance(1);
+    EXPECT_FALSE(windowShown());
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(ControllerTest, ReturnOpensTheFirstResultOnlyWhileSearching)
+{
+    start();
+    showSettled();
+    press(Qt::Key_Return);
+    EXPECT_TRUE(controller->isShown()) << "no search: nothing happens";
+
+    model().setSearchText("bet");
+    press(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(controller->isShown());
+    queue.advance(LauncherWindowController::fadeDuration);
+    EXPECT_EQ(opened, std::vector<std::string> {pathOf("Beta")});
+}
+
+TEST_F(ControllerTest, ArrowsTurnPagesUnlessTheyBelongToTheSearchFieldOrAMenu)
+{
+    start();
+    showSettled();
+    ASSERT_EQ(model().pageCount(model().displayedItems()), 2);
+
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::string searchText;
+        long long expectedPage;
+    };
+    const std::vector<Step> steps {
+        {Qt::Key_Left, Qt::NoModifier, "", 0},      // the first page stays
+        {Qt::Key_Right, Qt::NoModifier, "", 1},
+        {Qt::Key_Right, Qt::NoModifier, "", 1},     // the last page stays
+        {Qt::Key_Left, Qt::ControlModifier, "", 1}, // Control belongs to the menus
+        {Qt::Key_Left, Qt::NoModifier, "", 0},
+    };
+    for (const auto& step : steps) {
+        press(step.key, step.modifiers);
+        EXPECT_EQ(model().page(), step.expectedPage) << "after key " << step.key;
+    }
+    // With text in the search field the arrows move the caret; the results stay on page 0.
+    model().setSearchText("Filler1");
+    press(Qt::Key_Right);
+    EXPECT_EQ(model().page(), 0);
+}
+
+TEST_F(ControllerTest, ArrowsTurnTheOpenFoldersPagesWhenItHasSeveral)
+{
+    std::string members;
+    for (int i = 0; i < 80; ++i)
+        members += (i ? "," : "") + std::string("Member") + std::to_string(100 + i);
+    start("Alpha,[Big: " + members + "],[Small: Gimp,Vim]");
+    showSettled();
+    const FolderMetrics big(80, model().metrics());
+    ASSERT_GE(big.pageCount, 2);
+
+    model().openFolder(folderID("Big"));
+    controller->clearFirstResponder();
+    press(Qt::Key_Right);
+    EXPECT_EQ(model().folderPage(), 1);
+    press(Qt::Key_Left);
+    press(Qt::Key_Left);
+    EXPECT_EQ(model().folderPage(), 0);
+    EXPECT_EQ(model().page(), 0);
+
+    model().closeFolder();
+    model().openFolder(folderID("Small"));
+    press(Qt::Key_Right);
+    EXPECT_EQ(model().folderPage(), 0);
+    EXPECT_EQ(model().page(), 0) << "a one-page folder lets the arrows through";
+}
+
+TEST_F(ControllerTest, TheWheelTurnsPagesOnlyWhileShown)
+{
+    start();
+    const auto wheel = [this](int notches) {
+        QWheelEvent event({500, 500}, {500, 500}, {}, {0, notches * 120}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(controller->window().windowHandle(), &event);
+    };
+    showSettled();
+    wheel(-1);
+    EXPECT_EQ(model().page(), 1);
+    controller->hide(std::nullopt);
+    wheel(1);
+    EXPECT_EQ(model().page(), 1) << "the hiding launcher ignores the wheel";
+}
+
+} // namespace
