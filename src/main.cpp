@@ -4,9 +4,11 @@
 #include "localization/AppLanguage.h"
 #include "localization/L.h"
 #include "platform/linux/TerminationSignals.h"
+#include "platform/qt/DesktopIcons.h"
 #include "shell/AppDelegate.h"
 #include "shell/CommandLine.h"
 #include "shell/CommandRunner.h"
+#include "shell/EarlyScan.h"
 #include "shell/InstanceServer.h"
 #include "shell/InstanceSocket.h"
 #include "shell/ShellServices.h"
@@ -49,6 +51,9 @@ std::unique_ptr<InstanceServer> claimInstanceSocket(bool& anotherLauncherRuns)
 
 int runLauncher(int& argc, char* argv[], const Command& command)
 {
+    // The model's start-up scan runs while the display is being connected.
+    EarlyScan firstScan;
+
     // 1. The stored interface language, applied to the string table and to Qt's dialogs.
     JsonPreferencesStore preferences;
     L::initialiseLanguage(preferences);
@@ -60,6 +65,8 @@ int runLauncher(int& argc, char* argv[], const Command& command)
     QApplication::setApplicationVersion(QStringLiteral(TILEWARDEN_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("tilewarden"));
     quitOnTerminationSignals();
+    // Application icons come from the desktop's icon theme.
+    desktop_icons::installShared();
 
     // Single instance: from here on a second start waits for this one instead of starting.
     bool anotherLauncherRuns = false;
@@ -72,7 +79,7 @@ int runLauncher(int& argc, char* argv[], const Command& command)
 
     // 3. The delegate, whose model loads the layout and scans the applications now,
     //    before the event loop runs.
-    ShellServices services(preferences, ShellServices::Rescans::inBackground);
+    ShellServices services(preferences, ShellServices::Rescans::inBackground, &firstScan);
     AppDelegate delegate(services, {.screenshot = command.screenshot});
     if (instanceServer) {
         instanceServer->setHandler(

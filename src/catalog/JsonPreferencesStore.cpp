@@ -1,6 +1,7 @@
 #include "catalog/JsonPreferencesStore.h"
 
 #include "catalog/AtomicFile.h"
+#include "catalog/JsonDepth.h"
 #include "catalog/SetAside.h"
 #include "catalog/Timestamp.h"
 #include "catalog/UnicodeText.h"
@@ -25,7 +26,8 @@ bool exists(const std::string& path)
 std::optional<json> readObject(const std::string& path)
 {
     const auto bytes = atomic_file::read(path);
-    if (!bytes)
+    // Kept values are written back, and writing recurses once per level.
+    if (!bytes || json_depth::exceeds(*bytes))
         return std::nullopt;
     try {
         json value = json::parse(*bytes, nullptr, false);

@@ -2,6 +2,7 @@
 
 #include "catalog/AppScanner.h"
 #include "catalog/AtomicFile.h"
+#include "catalog/JsonDepth.h"
 #include "catalog/LaunchItemJson.h"
 #include "catalog/MissingAppsJson.h"
 #include "catalog/SetAside.h"
@@ -50,6 +51,8 @@ std::optional<std::string> encode(const json& value)
 
 std::optional<json> parse(const std::string& bytes)
 {
+    if (json_depth::exceeds(bytes))
+        return std::nullopt;
     try {
         json value = json::parse(bytes, nullptr, false);
         if (value.is_discarded())

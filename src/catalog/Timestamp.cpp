@@ -32,7 +32,9 @@ double secondsSinceReferenceDate(Timestamp time)
 Timestamp fromSecondsSinceReferenceDate(double seconds)
 {
     // Clamp to what a time point can hold; hand-edited files may say anything.
-    constexpr double limit = 9.0e9; // about 285 years either way
+    // Nanosecond time points reach about 292 years either side of 1970, and the
+    // reference date is already 31 years on: 8e9 s (about 253 years) stays inside.
+    constexpr double limit = 8.0e9;
     if (!std::isfinite(seconds))
         seconds = 0;
     seconds = std::clamp(seconds, -limit, limit);
@@ -66,7 +68,11 @@ std::optional<Timestamp> parseIso8601(std::string_view text)
     const year_month_day date {year {y}, month {static_cast<unsigned>(mo)}, day {static_cast<unsigned>(d)}};
     if (!date.ok() || h > 23 || mi > 59 || s > 60)
         return std::nullopt;
-    return Timestamp {sys_days {date} + hours {h} + minutes {mi} + seconds {s}};
+    // In seconds first: a nanosecond time point ends in 1677 and 2262, four-digit years do not.
+    const sys_seconds parsed = sys_days {date} + hours {h} + minutes {mi} + seconds {s};
+    if (parsed < ceil<seconds>(Timestamp::min()) || parsed > floor<seconds>(Timestamp::max()))
+        return std::nullopt;
+    return Timestamp {parsed};
 }
 
 std::string fileNameStamp(Timestamp time)

@@ -2,6 +2,7 @@
 // import one from this or another machine and reconcile it with what is installed.
 #include "model/LauncherModel.h"
 
+#include "catalog/JsonDepth.h"
 #include "catalog/LaunchItemJson.h"
 #include "catalog/LayoutReconciler.h"
 #include "catalog/Timestamp.h"
@@ -115,6 +116,8 @@ const json* member(const json& object, const char* name)
 // Every member is required; anything unexpected makes the whole document unreadable.
 std::optional<LayoutFile> decode(std::string_view bytes)
 {
+    if (json_depth::exceeds(bytes))
+        return std::nullopt;
     const json document = json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (document.is_discarded() || !document.is_object())
         return std::nullopt;

@@ -9,6 +9,7 @@
 #include "shell/LauncherWindow.h"
 #include "shell/LauncherWindowController.h"
 #include "shell/ModelCommands.h"
+#include "shell/ShellMenus.h"
 #include "shell/ShellServices.h"
 
 #include <QApplication>
@@ -65,9 +66,13 @@ void AppDelegate::applicationDidFinishLaunching()
     m_model->setController(m_controller.get());
     installMainMenu(menuBar);
     if (m_frameTrace)
-        m_frameTrace->watch(&m_controller->rootView());
+        m_frameTrace->watch(&m_controller->window());
 
-    // 4. to 7.: taskbar and tray presence and the update checker come with the settings menu.
+    // 4. to 7.: taskbar and tray presence with their closures, the settings menu behind
+    //    the settings button, and the update checker.
+    m_menus = std::make_unique<ShellMenus>(*m_model, *m_controller, m_services.preferences, m_services.mainQueue,
+                                           [this] { toggleLauncher(); });
+    m_menus->start();
 
     // 8. The hot key. Where it cannot be had (another program holds it, or no X11), the
     //    launcher still shows through a second start, `--toggle` and the taskbar.
@@ -175,7 +180,9 @@ QMenuBar* AppDelegate::makeMainMenu()
     application->addAction(text(L::about()), this, &AppDelegate::showAboutPanel);
     application->addSeparator();
     application->addAction(text(L::hide()), QKeySequence(Qt::CTRL | Qt::Key_H), this, &AppDelegate::closeLauncher);
-    application->addAction(text(L::quit()), QKeySequence(Qt::CTRL | Qt::Key_Q), qApp, &QCoreApplication::quit);
+    // exit(), not quit(): quit() first asks the windows to close, and the launcher window
+    // answers a close by hiding.
+    application->addAction(text(L::quit()), QKeySequence(Qt::CTRL | Qt::Key_Q), [] { QCoreApplication::exit(0); });
 
     QMenu* edit = menuBar->addMenu(text(L::edit()));
     edit->addAction(text(L::undo()), QKeySequence(Qt::CTRL | Qt::Key_Z), [] { sendToFocus("undo"); });

@@ -14,6 +14,7 @@ class HotKey;
 class LauncherModel;
 class LauncherWindowController;
 class QMenuBar;
+class ShellMenus;
 class ShellServices;
 
 // The program's answers to the application's events, and the owner of the launcher's
@@ -68,6 +69,8 @@ private:
     std::unique_ptr<LauncherModel> m_model;
     std::unique_ptr<LauncherWindowController> m_controller;
     std::unique_ptr<HotKey> m_hotKey;
+    // Taskbar and tray presence, the settings menu and update checks; uses the controller.
+    std::unique_ptr<ShellMenus> m_menus;
     QPointer<QMenuBar> m_mainMenu;
     QtTranslation m_qtTranslation;
     std::unique_ptr<FrameTrace> m_frameTrace;

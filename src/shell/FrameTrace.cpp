@@ -1,10 +1,12 @@
 #include "shell/FrameTrace.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 
@@ -21,10 +23,10 @@ FrameTrace::FrameTrace(std::string path)
 {
 }
 
-void FrameTrace::watch(QWidget* content)
+void FrameTrace::watch(QWidget* window)
 {
-    m_content = content;
-    content->installEventFilter(this);
+    m_window = window;
+    qApp->installEventFilter(this);
 }
 
 void FrameTrace::mark(const char* event)
@@ -35,7 +37,8 @@ void FrameTrace::mark(const char* event)
 
 bool FrameTrace::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_content && event->type() == QEvent::Paint && m_armed) {
+    if (m_armed && event->type() == QEvent::Paint && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == m_window) {
         m_armed = false;
         // Runs once this paint has been drawn and handed to the window system.
         QTimer::singleShot(0, this, [this] { write("painted"); });
@@ -47,5 +50,8 @@ void FrameTrace::write(const char* event) const
 {
     const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::system_clock::now().time_since_epoch());
-    std::ofstream(m_path, std::ios::app) << event << ' ' << now.count() << '\n';
+    timespec cpu {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    const long long cpuMicroseconds = cpu.tv_sec * 1000000LL + cpu.tv_nsec / 1000;
+    std::ofstream(m_path, std::ios::app) << event << ' ' << now.count() << ' ' << cpuMicroseconds << '\n';
 }

@@ -8,16 +8,17 @@
 class QWidget;
 
 // A benchmark aid. When $TILEWARDEN_FRAME_TRACE names a file, events and the first frame
-// drawn after each of them are appended to it, one per line: a name and the wall-clock
-// time in microseconds since 1970 ("start 1718000000123456", "painted 1718000000223456").
-// Nothing happens without the variable.
+// drawn after each of them are appended to it, one per line: a name, the wall-clock time
+// in microseconds since 1970 and the CPU time the process has used so far, also in
+// microseconds ("hotkey 1718000000123456 402113", "painted 1718000000133456 409876").
+// The first frame of the run is traced too. Nothing happens without the variable.
 class FrameTrace final : public QObject {
 public:
     // Nothing when the variable is not set.
     static std::unique_ptr<FrameTrace> fromEnvironment();
 
-    // Watches `content` for its frames.
-    void watch(QWidget* content);
+    // Watches the frames of `window`, whichever of its widgets paints.
+    void watch(QWidget* window);
     // Writes the event and arms the trace for the next frame.
     void mark(const char* event);
 
@@ -27,6 +28,6 @@ private:
     void write(const char* event) const;
 
     std::string m_path;
-    QWidget* m_content = nullptr;
+    QWidget* m_window = nullptr;
     bool m_armed = true; // the first frame of the run counts
 };

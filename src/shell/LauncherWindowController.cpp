@@ -4,6 +4,7 @@
 #include "model/LauncherModel.h"
 #include "platform/MainQueue.h"
 #include "platform/linux/Compositor.h"
+#include "platform/linux/FreeMemory.h"
 #include "shell/LauncherWindow.h"
 #include "shell/WheelScroll.h"
 
@@ -62,7 +63,7 @@ LauncherWindowController::LauncherWindowController(LauncherModel& model, Prefere
         m_window->setGeometry(screen->geometry());
     m_window->setCloseRequestHandler([this] { hide(std::nullopt); });
 
-    m_rootView = new RootView(m_model, preferences, m_window.get());
+    m_rootView = new LauncherRootView(m_model, preferences, m_window.get());
     auto* layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -215,7 +216,9 @@ void LauncherWindowController::show()
     submitGuarded(0, [this] { m_model.setFocusSearchToken(m_model.focusSearchToken() + 1); });
 
     if (!wasShown) {
-        fadeWindow(1.0, AnimationCurve::easeOut(fadeDuration), {});
+        // Showing made and dropped full-screen images; give their memory back once the
+        // launcher has settled, off the path of the first frames.
+        fadeWindow(1.0, AnimationCurve::easeOut(fadeDuration), returnFreedMemory);
         m_model.withAnimation(AnimationCurve::easeOut(fadeDuration), [this] { m_model.setPresented(true); });
     }
 }

@@ -4,7 +4,9 @@
 #include "platform/AnimationCurve.h"
 #include "platform/WindowControlling.h"
 #include "platform/WorkItem.h"
-#include "shell/PlaceholderRootView.h"
+// LauncherRootView.h hands out a QPointer to the language step, whose type it needs whole.
+#include "views/FirstLaunchLanguageView.h"
+#include "views/LauncherRootView.h"
 
 #include <QObject>
 
@@ -29,8 +31,7 @@ class LauncherWindowController final : public QObject, public WindowControlling 
 public:
     // Starts the application of a desktop entry; the error makes the controller beep.
     using Opener = std::function<std::optional<Error>(const std::string& desktopFilePath)>;
-    // TEMPORARY: the stand-in until src/views provides the launcher's root view.
-    using RootView = PlaceholderRootView;
+    using RootView = LauncherRootView;
 
     // Builds the window and its content for `model`, and starts watching keys and the
     // scroll wheel. Fades and the deferred search focus run on `mainQueue`; the content
@@ -45,7 +46,7 @@ public:
     static inline std::set<std::string> auxiliaryFlows;
 
     LauncherWindow& window() { return *m_window; }
-    RootView& rootView() { return *m_rootView; }
+    LauncherRootView& rootView() { return *m_rootView; }
     bool isShown() const { return m_isShown; }
     // Another window of the program is, or is about to be, in front.
     bool hasOtherWindow() const;
@@ -74,7 +75,7 @@ private:
     MainQueue& m_mainQueue;
     Opener m_open;
     std::unique_ptr<LauncherWindow> m_window;
-    RootView* m_rootView; // owned by the window
+    LauncherRootView* m_rootView; // owned by the window
     bool m_isShown = false;
     bool m_usesWindowOpacity = false;
     QVariantAnimation* m_opacityAnimation; // owned by this

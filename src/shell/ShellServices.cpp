@@ -3,6 +3,7 @@
 #include "catalog/AppScanner.h"
 #include "platform/XdgFolders.h"
 #include "platform/qt/ThreadBackgroundRunner.h"
+#include "shell/EarlyScan.h"
 #include "shell/AppIcons.h"
 
 namespace {
@@ -21,10 +22,11 @@ std::unique_ptr<BackgroundRunner> runnerFor(ShellServices::Rescans rescans)
 
 } // namespace
 
-ShellServices::ShellServices(PreferencesStore& preferences, Rescans rescans)
+ShellServices::ShellServices(PreferencesStore& preferences, Rescans rescans, EarlyScan* firstScan)
     : preferences(preferences)
     , backgroundRunner(runnerFor(rescans))
     , layoutStore(LayoutStore::standard())
+    , m_firstScan(firstScan)
 {
 }
 
@@ -38,7 +40,14 @@ LauncherModelEnvironment ShellServices::environment()
         .preferences = preferences,
         .backgroundRunner = *backgroundRunner,
         .layoutStore = layoutStore,
-        .scan = [] { return AppScanner::scan(); },
+        // The model's first scan runs on the main thread, before any rescan can start on
+        // the worker, so only the main thread ever touches the early scan.
+        .scan =
+            [first = m_firstScan] {
+                if (first != nullptr && !first->taken())
+                    return first->take();
+                return AppScanner::scan();
+            },
         .syncIcons = app_icons::sync,
         .homeFolder = xdg::home,
     };

@@ -8,6 +8,7 @@
 #include <memory>
 
 class BackgroundRunner;
+class EarlyScan;
 class PreferencesStore;
 
 // The platform parts that the model of one run is given; they outlive it.
@@ -18,7 +19,8 @@ public:
         onCallingThread,  // a command run without a window: done before the call returns
     };
 
-    ShellServices(PreferencesStore& preferences, Rescans rescans);
+    // With `firstScan`, the model's first scan takes that scan's result.
+    ShellServices(PreferencesStore& preferences, Rescans rescans, EarlyScan* firstScan = nullptr);
     ~ShellServices();
     ShellServices(const ShellServices&) = delete;
     ShellServices& operator=(const ShellServices&) = delete;
@@ -30,4 +32,7 @@ public:
     PreferencesStore& preferences;
     std::unique_ptr<BackgroundRunner> backgroundRunner;
     LayoutStore layoutStore;
+
+private:
+    EarlyScan* m_firstScan;
 };

@@ -13,7 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
+#include <cstdint>
 
 namespace {
 
@@ -43,14 +43,24 @@ QColor rgb(double r, double g, double b)
 
 // Gradients over a whole screen band visibly in 8 bits; a faint noise of one step
 // breaks the bands up.
+// A well-mixed hash of the pixel position: no pattern a person could see.
+std::uint32_t noiseAt(std::uint32_t x, std::uint32_t y)
+{
+    std::uint32_t h = x * 0x9E3779B1u ^ (y + 0x7F4A7C15u) * 0x85EBCA77u;
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    return h;
+}
+
 void dither(QImage& image)
 {
-    std::minstd_rand noise(0x5eed);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            const unsigned bits = static_cast<unsigned>(noise());
-            const int d = static_cast<int>(bits % 3) - 1;
+            const int d = static_cast<int>(noiseAt(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) % 3) - 1;
             const QRgb p = line[x];
             const int a = qAlpha(p);
             const auto clamp = [&](int v) { return std::clamp(v + d, 0, a); };
@@ -120,6 +130,12 @@ void BackgroundLayer::setBackdrop(const QImage& image, bool blurred)
         QImage small = image.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         image_effects::blur(small, backdropSigma);
+        // Enlarged in doublings, each smoothed a little, up to half the screen: one
+        // large bilinear step would leave a visible lattice in the blur.
+        while (small.width() * 4 <= image.width()) {
+            small = small.scaled(small.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            image_effects::blur(small, 1.0);
+        }
         m_backdrop = small;
     }
     m_stale = true;
@@ -142,37 +158,47 @@ void BackgroundLayer::rebuild()
         m_composite = QPixmap();
         return;
     }
+    const QRectF area(QPointF(0, 0), QSizeF(size()));
+
+    // The theme's layers depend only on the size and the theme, not on the desktop
+    // behind: made once, they are laid over each new backdrop in one step.
+    if (m_overlay.size() != pixels || m_overlay.devicePixelRatio() != dpr || m_overlayTheme != m_theme) {
+        m_overlay = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_overlay.setDevicePixelRatio(dpr);
+        m_overlay.fill(Qt::transparent);
+        m_overlayTheme = m_theme;
+        QPainter painter(&m_overlay);
+        const Colors c = colors(m_theme);
+        QLinearGradient diagonal(area.topLeft(), area.bottomRight());
+        diagonal.setColorAt(0, c.start);
+        diagonal.setColorAt(0.45, c.middle);
+        diagonal.setColorAt(1, c.end);
+        painter.setOpacity(gradientOpacity);
+        painter.fillRect(area, diagonal);
+        painter.setOpacity(1);
+        QRadialGradient glow(QPointF(area.width() / 2, 0), glowRadius);
+        glow.setColorAt(0, painting::white(0.12));
+        glow.setColorAt(1, painting::white(0));
+        painter.fillRect(area, glow);
+        painter.end();
+        dither(m_overlay);
+    }
+
     const bool translucent = window() != nullptr && window()->testAttribute(Qt::WA_TranslucentBackground);
     QImage canvas(pixels, QImage::Format_ARGB32_Premultiplied);
     canvas.setDevicePixelRatio(dpr);
-    canvas.fill(Qt::transparent);
-    const QRectF area(QPointF(0, 0), QSizeF(size()));
-
     QPainter painter(&canvas);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     if (m_backdrop.isNull()) {
         painter.fillRect(area, tint(translucent));
     } else {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(area, m_backdrop);
     }
-
-    const Colors c = colors(m_theme);
-    QLinearGradient diagonal(area.topLeft(), area.bottomRight());
-    diagonal.setColorAt(0, c.start);
-    diagonal.setColorAt(0.45, c.middle);
-    diagonal.setColorAt(1, c.end);
-    painter.setOpacity(gradientOpacity);
-    painter.fillRect(area, diagonal);
-
-    painter.setOpacity(1);
-    QRadialGradient glow(QPointF(area.width() / 2, 0), glowRadius);
-    glow.setColorAt(0, painting::white(0.12));
-    glow.setColorAt(1, painting::white(0));
-    painter.fillRect(area, glow);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawImage(QPointF(0, 0), m_overlay);
     painter.end();
-
-    dither(canvas);
-    m_composite = QPixmap::fromImage(canvas);
+    m_composite = QPixmap::fromImage(std::move(canvas));
 }
 
 void BackgroundLayer::paintEvent(QPaintEvent* event)

@@ -51,6 +51,8 @@ private:
 
     BackgroundTheme m_theme = BackgroundTheme::blue;
     QImage m_backdrop; // blurred, small; enlarged when composed
+    QImage m_overlay; // the theme's gradient and glow, translucent
+    BackgroundTheme m_overlayTheme = BackgroundTheme::blue;
     QPixmap m_composite;
     bool m_stale = true;
 };

@@ -28,6 +28,8 @@ public:
     // What a frame at `now` touches, for repainting only that.
     QRectF bounds(double now) const;
     bool isShown() const { return m_drag.has_value(); }
+    // The next update makes the pictures again.
+    void forgetArt() { m_metrics = {}; }
     bool isAnimating(double now) const { return m_center.isAnimating(now); }
     void settle(double now) { m_center.settle(now); }
 

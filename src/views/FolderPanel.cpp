@@ -212,6 +212,13 @@ void FolderPanel::update(const std::optional<AnimationCurve>& curve, double now,
         m_title->setText(name);
 }
 
+void FolderPanel::forgetArt(qreal dpr)
+{
+    for (auto& tile : m_tiles.tiles())
+        tile.hasArt = false;
+    prepareArt(dpr);
+}
+
 void FolderPanel::prepareArt(qreal dpr)
 {
     if (!m_fm)
@@ -322,7 +329,7 @@ void FolderPanel::layOutControls(double now, double opacity)
     m_title->setGeometry(static_cast<int>(std::lround(p.midX() - width / 2)),
                          static_cast<int>(std::lround(p.y + m_fm->titleHeight / 2 + 4 - titleHeight / 2)),
                          static_cast<int>(std::lround(width)), static_cast<int>(titleHeight));
-    setWidgetOpacity(m_title, m_open || appear > 0 ? appear : 0);
+    setWidgetOpacity(m_title, appear);
 
     // Under "Drag apps here", in the middle of an empty folder's one row.
     const Rect emptyGrid = FolderMetrics(0, m_fm->grid).gridRect();

@@ -36,6 +36,8 @@ public:
 
     void update(const std::optional<AnimationCurve>& curve, double now, qreal dpr);
     void retranslate();
+    // Makes the tiles' pictures again (other icons, another pixel density).
+    void forgetArt(qreal dpr);
 
     // The panel and its tiles, drawn in the grid layer at `opacity` (the launcher's).
     void paint(QPainter& painter, double now, double opacity, const QPixmap& backdrop) const;

@@ -15,6 +15,7 @@
 #include "views/WidgetOpacity.h"
 #include "views/animation/AnimationDriver.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -44,8 +45,12 @@ LauncherRootView::LauncherRootView(LauncherModel& model, PreferencesStore& prefe
           [this] { syncWithModel(); }, this)),
       m_menuButton(new GlassCircleButton("line.3.horizontal", this)),
       m_newFolderButton(new GlassCircleButton("plus", this)), m_search(new SearchField(this)),
-      m_pageDots(new PageDots(this)), m_folderPanel(new FolderPanel(model, m_pictures, this))
+      m_pageDots(new PageDots(this)), m_folderPanel(new FolderPanel(model, m_pictures, this)),
+      m_warmTimer(new QTimer(this))
 {
+    m_warmTimer->setSingleShot(true);
+    m_warmTimer->setInterval(0);
+    connect(m_warmTimer, &QTimer::timeout, this, &LauncherRootView::warmPictures);
     setObjectName(QStringLiteral("launcherRoot"));
     m_menuButton->setObjectName(QStringLiteral("menuButton"));
     m_newFolderButton->setObjectName(QStringLiteral("newFolderButton"));
@@ -132,6 +137,24 @@ void LauncherRootView::syncWithModel()
     m_relay->flush();
 }
 
+void LauncherRootView::reloadIcons()
+{
+    m_pictures.clear();
+    forgetArt();
+}
+
+void LauncherRootView::forgetArt()
+{
+    for (auto& tile : m_tiles.tiles())
+        tile.hasArt = false;
+    m_dpr = devicePixelRatioF();
+    prepareTileArt();
+    m_folderPanel->forgetArt(m_dpr);
+    m_floating.forgetArt();
+    m_floating.update(m_model, std::nullopt, m_driver->now(), m_dpr, m_pictures);
+    m_grid->update();
+}
+
 // --- following the model ---------------------------------------------------------------
 
 void LauncherRootView::apply(const std::optional<AnimationCurve>& curve, const ModelChanges& changes)
@@ -151,6 +174,12 @@ void LauncherRootView::apply(const std::optional<AnimationCurve>& curve, const M
     if (changes.has(P::searchText))
         m_search->setText(QString::fromStdString(m_model.searchText()));
 
+    // Another scan may bring other icons for the same applications.
+    if (changes.has(P::apps)) {
+        for (auto& tile : m_tiles.tiles())
+            tile.hasArt = false;
+        m_folderPanel->forgetArt(m_dpr);
+    }
     const bool itemsChanged = changes.hasAny(P::items, P::apps, P::searchText, P::language);
     if (itemsChanged
         || changes.hasAny(P::page, P::scrollOffset, P::drag, P::mergeTargetID, P::pressedID, P::size, P::columns,
@@ -209,23 +238,90 @@ void LauncherRootView::updateTiles(const std::optional<AnimationCurve>& curve, d
     m_tiles.update(std::move(targets), offset, m_displayedKeys, curve, now);
     prepareTileArt();
     m_pageDots->setPages(m_model.pageCount(displayed), m_model.page());
+
+    // Two pages further on either side, so that turning pages never waits for icons.
+    m_warmList.clear();
+    const long long perPage = m_metrics.perPage();
+    const long long page = m_model.page();
+    for (const long long p : {page + 2, page - 2}) {
+        const long long first = p * perPage;
+        if (p < 0 || first >= static_cast<long long>(displayed.size()))
+            continue;
+        const long long end = std::min(first + perPage, static_cast<long long>(displayed.size()));
+        for (long long i = first; i < end; ++i) {
+            const LaunchItem& item = displayed[static_cast<std::size_t>(i)];
+            m_warmList.emplace_back(item, m_model.name(item));
+        }
+    }
+    m_warmTimer->start();
+}
+
+bool LauncherRootView::isNearScreen(const TileStrip::Tile& tile, double now) const
+{
+    const double margin = m_metrics.cellSize().width;
+    const auto within = [&](double x) { return x > -margin && x < width() + margin; };
+    return within(m_tiles.offset(now) + tile.place.x.value(now))
+           || within(m_tiles.offsetTarget() + tile.place.x.target());
+}
+
+bool LauncherRootView::hasCurrentArt(const TileStrip::Tile& tile) const
+{
+    const auto& t = tile.target;
+    return tile.hasArt && tile.artPressed == t.pressed && tile.artMetrics == m_metrics && tile.artName == t.name
+           && tile.artItem == t.item;
+}
+
+void LauncherRootView::makeArt(TileStrip::Tile& tile)
+{
+    const auto& t = tile.target;
+    tile.art = IconTile {t.item, t.name, m_metrics, t.pressed, t.mergeTarget, t.highlighted}.prepare(1, m_dpr, m_pictures);
+    tile.artItem = t.item;
+    tile.artName = t.name;
+    tile.artPressed = t.pressed;
+    tile.artScale = 1;
+    tile.artMetrics = m_metrics;
+    tile.hasArt = true;
 }
 
 void LauncherRootView::prepareTileArt()
 {
+    const double now = m_driver->now();
+    bool deferred = false;
     for (auto& tile : m_tiles.tiles()) {
-        const auto& t = tile.target;
-        if (tile.hasArt && tile.artPressed == t.pressed && tile.artMetrics == m_metrics
-            && tile.artName == t.name && tile.artItem == t.item)
+        if (hasCurrentArt(tile))
             continue;
-        const IconTile icon {t.item, t.name, m_metrics, t.pressed, t.mergeTarget, t.highlighted};
-        tile.art = icon.prepare(1, m_dpr, m_pictures);
-        tile.artItem = t.item;
-        tile.artName = t.name;
-        tile.artPressed = t.pressed;
-        tile.artScale = 1;
-        tile.artMetrics = m_metrics;
-        tile.hasArt = true;
+        if (isNearScreen(tile, now))
+            makeArt(tile);
+        else
+            deferred = true;
+    }
+    if (deferred)
+        m_warmTimer->start();
+}
+
+void LauncherRootView::warmPictures()
+{
+    // A few milliseconds at a time, so frames keep their pace.
+    constexpr qint64 budget = 4;
+    QElapsedTimer spent;
+    spent.start();
+    for (auto& tile : m_tiles.tiles()) {
+        if (hasCurrentArt(tile))
+            continue;
+        if (spent.elapsed() >= budget) {
+            m_warmTimer->start();
+            return;
+        }
+        makeArt(tile);
+    }
+    while (!m_warmList.empty()) {
+        if (spent.elapsed() >= budget) {
+            m_warmTimer->start();
+            return;
+        }
+        const auto [item, name] = std::move(m_warmList.back());
+        m_warmList.pop_back();
+        IconTile {item, name, m_metrics}.prepare(1, m_dpr, m_pictures);
     }
 }
 
@@ -354,8 +450,7 @@ void LauncherRootView::scheduleFrames(bool floatingOnly)
     const bool animating = isAnimating(now);
     if (floatingOnly && !animating) {
         // A pointer move during a drag redraws only where the floating icon was and is.
-        const QRectF now_ = m_floating.bounds(now);
-        m_grid->update(m_floatingPainted.united(now_).toAlignedRect());
+        m_grid->update(m_floatingPainted.united(m_floating.bounds(now)).toAlignedRect());
         return;
     }
     m_grid->update();
@@ -368,6 +463,8 @@ void LauncherRootView::scheduleFrames(bool floatingOnly)
 void LauncherRootView::onFrame()
 {
     const double now = m_driver->now();
+    // A tile sliding into view before its pictures were made gets them now, never in paint.
+    prepareTileArt();
     const bool animating = isAnimating(now);
     const bool onlyFloating = animating && m_floating.isAnimating(now) && !m_presented.isAnimating(now)
                               && !m_dim.isAnimating(now) && !m_tiles.isAnimating(now)
@@ -414,12 +511,6 @@ void LauncherRootView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     // Moving to a screen of another pixel density needs pictures at the new density.
-    if (event->type() == QEvent::ScreenChangeInternal) {
-        m_pictures.clear();
-        for (auto& tile : m_tiles.tiles())
-            tile.hasArt = false;
-        m_dpr = devicePixelRatioF();
-        prepareTileArt();
-        m_grid->update();
-    }
+    if (event->type() == QEvent::ScreenChangeInternal && devicePixelRatioF() != m_dpr)
+        forgetArt();
 }

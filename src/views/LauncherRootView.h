@@ -3,13 +3,16 @@
 #include "localization/AppLanguage.h"
 #include "model/GridMetrics.h"
 #include "platform/AnimationCurve.h"
+#include "views/FirstLaunchLanguageView.h"
 #include "views/FloatingIcon.h"
 #include "views/ModelChangeRelay.h"
 #include "views/PictureCache.h"
 #include "views/TileStrip.h"
 #include "views/animation/AnimatedValue.h"
+#include "views/animation/AnimationDriver.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -18,9 +21,7 @@
 #include <unordered_set>
 #include <vector>
 
-class AnimationDriver;
 class BackgroundLayer;
-class FirstLaunchLanguageView;
 class FolderPanel;
 class GlassCircleButton;
 class GridLayer;
@@ -57,6 +58,9 @@ public:
 
     // Applies the model's pending changes now instead of from the event loop.
     void syncWithModel();
+    // Makes every icon picture again from the shared icon cache: call after emptying
+    // its images (the "Refresh App List" command).
+    void reloadIcons();
 
     // The offered languages of the first-launch step, in display order.
     static std::vector<AppLanguage> offeredLanguages();
@@ -74,7 +78,14 @@ protected:
 private:
     void apply(const std::optional<AnimationCurve>& curve, const ModelChanges& changes);
     void updateTiles(const std::optional<AnimationCurve>& curve, double now, bool itemsChanged);
+    // Pictures for the tiles that are or are about to be on screen; the others are
+    // made a few at a time between frames (warmPictures), before anyone can see them.
     void prepareTileArt();
+    bool isNearScreen(const TileStrip::Tile& tile, double now) const;
+    bool hasCurrentArt(const TileStrip::Tile& tile) const;
+    void makeArt(TileStrip::Tile& tile);
+    void warmPictures();
+    void forgetArt();
     void paintGrid(QPainter& painter, const QRect& exposed);
     void layOutChrome(double now);
     void retranslate();
@@ -113,6 +124,9 @@ private:
     bool m_showLanguageStep = false;
     long long m_focusToken = 0;
     QRectF m_floatingPainted;
+    // Items of the pages beyond the laid-out ones, whose pictures are made ahead.
+    std::vector<std::pair<LaunchItem, std::string>> m_warmList;
+    QTimer* m_warmTimer;
 
     // Declared last: it observes the model until the view's parts are gone.
     std::unique_ptr<ModelChangeRelay> m_relay;

@@ -62,6 +62,7 @@ public:
     void clear();
 
     double offset(double now) const { return m_offset.value(now); }
+    double offsetTarget() const { return m_offset.target(); }
     bool isAnimating(double now) const;
     // Forgets finished animations and the tiles whose leave is over.
     void settle(double now);

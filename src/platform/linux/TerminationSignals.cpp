@@ -31,7 +31,9 @@ void quitOnTerminationSignals()
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier] {
         char byte = 0;
         [[maybe_unused]] const auto read = ::read(static_cast<int>(notifier->socket()), &byte, 1);
-        QCoreApplication::quit();
+        // exit(), not quit(): quit() first asks every window to close, and the launcher
+        // window answers a close by hiding.
+        QCoreApplication::exit(0);
     });
 
     struct sigaction action {};

@@ -1,0 +1,3 @@
+#include "fuzz/FuzzTarget.h"
+
+TILEWARDEN_FUZZ_TARGET(layoutReader)

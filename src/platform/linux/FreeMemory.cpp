@@ -1,0 +1,8 @@
+#include "platform/linux/FreeMemory.h"
+
+#include <malloc.h>
+
+void returnFreedMemory()
+{
+    malloc_trim(0);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "catalog/Expected.h"
+
+#include <optional>
+#include <string>
+
+// Opening Tilewarden at login, through the desktop's XDG autostart folder: the entry
+// "tilewarden.desktop" in $XDG_CONFIG_HOME/autostart. The program keeps no setting of its
+// own; the file is the state, so a change made in the desktop's own settings shows.
+namespace login_item {
+
+// $XDG_CONFIG_HOME/autostart/tilewarden.desktop, read from the environment on each call.
+std::string autostartPath();
+
+// The file exists and does not say Hidden=true (which is how desktops switch an
+// autostart entry off without deleting it).
+bool isEnabled();
+
+// Writes the entry atomically, starting `program` (an absolute path, or a name looked up
+// in PATH) with no arguments. An entry that was switched off is replaced.
+std::optional<Error> enable(const std::string& program);
+// Removes the entry; nothing to do when there is none.
+std::optional<Error> disable();
+
+// Registers when not enabled, unregisters when enabled.
+std::optional<Error> toggle(const std::string& program);
+
+// The text of the entry written by enable().
+std::string entryText(const std::string& program);
+
+} // namespace login_item

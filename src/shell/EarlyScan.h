@@ -1,0 +1,26 @@
+#pragma once
+
+#include "catalog/AppInfo.h"
+
+#include <thread>
+#include <vector>
+
+// The start-up scan, begun on a thread of its own as the process starts, so that it
+// overlaps with connecting to the display; the model still takes its result
+// synchronously while it is created.
+class EarlyScan {
+public:
+    EarlyScan();
+    ~EarlyScan();
+    EarlyScan(const EarlyScan&) = delete;
+    EarlyScan& operator=(const EarlyScan&) = delete;
+
+    // Waits for the scan and hands over its result; once only.
+    std::vector<AppInfo> take();
+    bool taken() const { return m_taken; }
+
+private:
+    std::vector<AppInfo> m_result;
+    std::thread m_thread;
+    bool m_taken = false;
+};

@@ -1,0 +1,221 @@
+#include "shell/UpdateChecker.h"
+
+#include "localization/L.h"
+#include "platform/MainQueue.h"
+#include "platform/PreferencesStore.h"
+#include "shell/ClosureMenuItem.h"
+#include "shell/DialogPresenter.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QMenu>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+#ifndef TILEWARDEN_UPDATE_FEED
+#define TILEWARDEN_UPDATE_FEED ""
+#endif
+
+namespace {
+
+// A feed is a few hundred bytes; anything much larger is not one.
+constexpr qint64 largestFeed = 64 * 1024;
+constexpr int transferTimeoutMs = 30'000;
+
+bool isLoopback(const QUrl& url)
+{
+    if (url.host() == QLatin1String("localhost"))
+        return true;
+    const QHostAddress address(url.host());
+    return !address.isNull() && address.isLoopback();
+}
+
+} // namespace
+
+UpdateChecker::Options UpdateChecker::buildOptions()
+{
+    return {.feedAddress = TILEWARDEN_UPDATE_FEED,
+            .version = QCoreApplication::applicationVersion().toStdString(),
+            .security = FeedSecurity::httpsOnly};
+}
+
+UpdateChecker::UpdateChecker(PreferencesStore& defaults, MainQueue& mainQueue, DialogPresenter& dialogs,
+                             std::set<std::string>& flows, Options options)
+    : m_defaults(defaults)
+    , m_mainQueue(mainQueue)
+    , m_dialogs(dialogs)
+    , m_flows(flows)
+    , m_options(std::move(options))
+    , m_delegate(
+          flows,
+          [this] {
+              if (hideLauncher)
+                  hideLauncher();
+          },
+          [this] { m_dialogs.activate(); })
+    , m_network(new QNetworkAccessManager(this))
+{
+    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+UpdateChecker::~UpdateChecker()
+{
+    if (m_scheduled)
+        m_scheduled->cancel();
+}
+
+void UpdateChecker::start()
+{
+    m_defaults.setBoolean(automaticChecksKey, true);
+    m_defaults.setBoolean(automaticInstallKey, false);
+    m_defaults.setInteger(checkIntervalKey, defaultCheckInterval);
+    scheduleNextCheck();
+}
+
+void UpdateChecker::scheduleNextCheck()
+{
+    if (m_options.feedAddress.empty() || !m_defaults.boolean(automaticChecksKey).value_or(false))
+        return;
+    const long long interval = std::max(3600LL, m_defaults.integer(checkIntervalKey).value_or(defaultCheckInterval));
+    m_scheduled = m_mainQueue.submit(
+        [this, alive = std::weak_ptr<int>(m_lifetime)] {
+            if (!alive.lock())
+                return;
+            if (!isChecking())
+                fetch(Kind::scheduled);
+            scheduleNextCheck();
+        },
+        static_cast<double>(interval));
+}
+
+void UpdateChecker::checkNow()
+{
+    m_flows.insert(UpdateDriverDelegate::flowName);
+    if (hideLauncher)
+        hideLauncher();
+    m_dialogs.activate();
+    if (m_options.feedAddress.empty()) {
+        showUpToDate();
+        return;
+    }
+    fetch(Kind::interactive);
+}
+
+void UpdateChecker::addItems(QMenu* to)
+{
+    to->addAction(new ClosureMenuItem(QString::fromStdString(L::checkForUpdates()), [this] { checkNow(); }, to));
+}
+
+std::optional<Error> UpdateChecker::refusal(const QUrl& url) const
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return Error {"The update address is not a valid web address."};
+    if (url.scheme() == QLatin1String("https"))
+        return std::nullopt;
+    if (url.scheme() == QLatin1String("http") && m_options.security == FeedSecurity::loopbackHttpAllowed
+        && isLoopback(url))
+        return std::nullopt;
+    return Error {"The update address does not use HTTPS."};
+}
+
+void UpdateChecker::fetch(Kind kind)
+{
+    const QUrl url(QString::fromStdString(m_options.feedAddress), QUrl::StrictMode);
+    if (auto refused = refusal(url)) {
+        finished(kind, *refused);
+        return;
+    }
+    if (m_request) {
+        // One request at a time; an interactive check waits for no scheduled one.
+        if (kind == Kind::scheduled)
+            return;
+        m_request->disconnect(this);
+        static_cast<QNetworkReply*>(m_request.data())->abort();
+    }
+    m_network->setProxy(isLoopback(url) ? QNetworkProxy(QNetworkProxy::NoProxy) : QNetworkProxy());
+
+    QNetworkRequest request(url);
+    request.setTransferTimeout(transferTimeoutMs);
+    request.setRawHeader("Accept", "application/json");
+    QNetworkReply* reply = m_network->get(request);
+    m_request = reply;
+    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64) {
+        if (received > largestFeed)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, kind] {
+        reply->deleteLater();
+        m_request = nullptr;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const QByteArray body = reply->bytesAvailable() <= largestFeed ? reply->readAll() : QByteArray();
+        if (status.isValid() && status.toInt() != 200) {
+            finished(kind, Error {"The update server answered with HTTP status " + std::to_string(status.toInt())
+                                  + "."});
+        } else if (reply->error() != QNetworkReply::NoError) {
+            finished(kind, Error {reply->errorString().toStdString()});
+        } else if (!status.isValid()) {
+            finished(kind, Error {"The update server gave no HTTP answer."});
+        } else if (body.isEmpty()) {
+            finished(kind, Error {"The update feed is empty."});
+        } else {
+            finished(kind, UpdateFeed::parse(std::string_view(body.constData(), body.size())));
+        }
+    });
+}
+
+void UpdateChecker::finished(Kind kind, const Expected<UpdateFeed>& feed)
+{
+    const bool newer = feed && compareVersions(feed->version, m_options.version) > 0;
+    if (kind == Kind::scheduled) {
+        // Found on its own: the offer comes forward only for a newer version.
+        if (newer) {
+            m_delegate.standardUserDriverWillHandleShowingUpdate(true);
+            offer(*feed);
+            m_delegate.standardUserDriverWillFinishUpdateSession();
+        }
+        m_delegate.didFinishUpdateCycle(feed ? std::nullopt : std::optional(feed.error().description));
+        return;
+    }
+    if (!feed)
+        showFailure(feed.error());
+    else if (newer)
+        offer(*feed);
+    else
+        showUpToDate();
+    m_delegate.didFinishUpdateCycle(feed ? std::nullopt : std::optional(feed.error().description));
+}
+
+void UpdateChecker::showUpToDate()
+{
+    const std::string version = m_options.version.empty() ? "0" : m_options.version;
+    m_dialogs.alert(DialogPresenter::AlertStyle::informational, L::upToDate(), L::upToDateMessage(version));
+    m_flows.erase(UpdateDriverDelegate::flowName);
+}
+
+void UpdateChecker::showFailure(const Error& error)
+{
+    m_dialogs.alert(DialogPresenter::AlertStyle::warning, L::updateCheckFailed(), error.description);
+    m_flows.erase(UpdateDriverDelegate::flowName);
+}
+
+void UpdateChecker::offer(const UpdateFeed& feed)
+{
+    const QUrl page(QString::fromStdString(feed.url), QUrl::StrictMode);
+    if (auto refused = refusal(page)) {
+        showFailure(*refused);
+        return;
+    }
+    // The version the feed names and where it can be had; opening happens in the browser.
+    const bool open = m_dialogs.confirm({
+        .message = "Tilewarden " + feed.version,
+        .informative = feed.url,
+        .confirmButton = {},
+        .cancelButton = {},
+    });
+    if (open)
+        m_dialogs.openInBrowser(page.toString(QUrl::FullyEncoded).toStdString());
+    m_flows.erase(UpdateDriverDelegate::flowName);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "catalog/Expected.h"
+#include "platform/WorkItem.h"
+#include "shell/UpdateDriverDelegate.h"
+#include "shell/UpdateFeed.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <set>
+#include <string>
+
+class DialogPresenter;
+class MainQueue;
+class PreferencesStore;
+class QMenu;
+class QNetworkAccessManager;
+class QUrl;
+
+// Tilewarden's own update check: reads a small feed at an address fixed when the program
+// is built, and when the feed names a newer version offers to open its web page in the
+// browser. Nothing downloaded is ever run. A build without a feed address never touches
+// the network. Main thread only.
+class UpdateChecker final : public QObject {
+public:
+    enum class FeedSecurity {
+        httpsOnly,
+        // Plain http on the loopback interface too: the tests' own feed server.
+        loopbackHttpAllowed,
+    };
+
+    struct Options {
+        std::string feedAddress; // empty: no feed, no network
+        std::string version;     // this program's version
+        FeedSecurity security = FeedSecurity::httpsOnly;
+    };
+
+    // The settings written by start().
+    static constexpr const char* automaticChecksKey = "updateAutomaticChecks";
+    static constexpr const char* automaticInstallKey = "updateAutomaticInstall";
+    static constexpr const char* checkIntervalKey = "updateCheckInterval";
+    static constexpr long long defaultCheckInterval = 86400;
+
+    // The build's feed address (the TILEWARDEN_UPDATE_FEED build setting) and the
+    // application's version.
+    static Options buildOptions();
+
+    UpdateChecker(PreferencesStore& defaults, MainQueue& mainQueue, DialogPresenter& dialogs,
+                  std::set<std::string>& flows, Options options);
+    ~UpdateChecker() override;
+
+    // Hides the launcher; set by the application delegate before start().
+    std::function<void()> hideLauncher;
+
+    // Writes the three settings (they hold again at every start) and schedules a check
+    // every "updateCheckInterval" seconds while automatic checks are on.
+    void start();
+    // The user's "Check for Updates…": the launcher gets out of the way, the feed is read
+    // and the answer shown: up to date, a newer version, or why the check failed.
+    void checkNow();
+    // Appends the "Check for Updates…" item.
+    void addItems(QMenu* to);
+
+    UpdateDriverDelegate& delegate() { return m_delegate; }
+    // Whether a request to the feed is under way.
+    bool isChecking() const { return m_request != nullptr; }
+
+private:
+    enum class Kind { interactive, scheduled };
+
+    void scheduleNextCheck();
+    void fetch(Kind kind);
+    void finished(Kind kind, const Expected<UpdateFeed>& feed);
+    // Nothing when the address may be used under the build's rules.
+    std::optional<Error> refusal(const QUrl& url) const;
+    void showUpToDate();
+    void showFailure(const Error& error);
+    void offer(const UpdateFeed& feed);
+
+    PreferencesStore& m_defaults;
+    MainQueue& m_mainQueue;
+    DialogPresenter& m_dialogs;
+    std::set<std::string>& m_flows;
+    Options m_options;
+    UpdateDriverDelegate m_delegate;
+    QNetworkAccessManager* m_network; // owned by this
+    QPointer<QObject> m_request;
+    WorkItemHandle m_scheduled;
+    // Deferred work holds this weakly, so it does nothing once the checker is gone.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
+};

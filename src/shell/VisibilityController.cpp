@@ -1,0 +1,202 @@
+#include "shell/VisibilityController.h"
+
+#include "localization/L.h"
+#include "platform/MainQueue.h"
+#include "platform/PreferencesStore.h"
+#include "shell/ClosureMenuItem.h"
+#include "shell/LauncherWindowController.h"
+#include "shell/StatusSymbol.h"
+
+#include <QCoreApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSystemTrayIcon>
+
+namespace {
+
+QString text(const std::string& utf8)
+{
+    return QString::fromStdString(utf8);
+}
+
+constexpr const char* aboutFlow = "about";
+
+// The standard about window: the program's name and version.
+QWidget* standardAboutPanel()
+{
+    auto* about = new QMessageBox(QMessageBox::NoIcon, text(L::about()),
+                                  QStringLiteral("Tilewarden %1").arg(QCoreApplication::applicationVersion()),
+                                  QMessageBox::Ok);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    about->show();
+    about->raise();
+    about->activateWindow();
+    return about;
+}
+
+} // namespace
+
+VisibilityController::VisibilityController(PreferencesStore& defaults, MainQueue& mainQueue)
+    : openAboutPanel(standardAboutPanel)
+    , m_defaults(defaults)
+    , m_mainQueue(mainQueue)
+{
+}
+
+VisibilityController::~VisibilityController() = default;
+
+VisibilityController::ActivationPolicy VisibilityController::initialActivationPolicy(const PreferencesStore& defaults)
+{
+    return defaults.boolean("showInDock").value_or(true) ? ActivationPolicy::regular : ActivationPolicy::accessory;
+}
+
+bool VisibilityController::showsInDock() const
+{
+    return m_defaults.boolean("showInDock").value_or(true);
+}
+
+bool VisibilityController::showsInMenuBar() const
+{
+    return m_defaults.boolean("showInMenuBar").value_or(false);
+}
+
+void VisibilityController::setShowsInDock(bool show)
+{
+    if (!show && !showsInMenuBar())
+        return;
+    const bool wasShown = isLauncherShown();
+    m_defaults.setBoolean("showInDock", show);
+    setActivationPolicy(show ? ActivationPolicy::regular : ActivationPolicy::accessory);
+    if (!wasShown)
+        return;
+    m_mainQueue.submit(
+        [this, alive = std::weak_ptr<int>(m_lifetime)] {
+            if (alive.lock())
+                showLauncher();
+        },
+        0.2);
+}
+
+void VisibilityController::toggleShowsInMenuBar()
+{
+    if (!showsInMenuBar()) {
+        m_defaults.setBoolean("showInMenuBar", true);
+        updateStatusItem();
+    } else if (showsInDock()) {
+        m_defaults.setBoolean("showInMenuBar", false);
+        updateStatusItem();
+    }
+}
+
+void VisibilityController::updateStatusItem()
+{
+    if (!showsInMenuBar()) {
+        m_statusItem.reset();
+        return;
+    }
+    if (m_statusItem)
+        return;
+    m_statusItem = std::make_unique<QSystemTrayIcon>(StatusSymbol::icon());
+    m_statusItem->setToolTip(QStringLiteral("Tilewarden"));
+    // A context menu of the tray item's own reaches the desktop's tray on every protocol;
+    // its content is built afresh each time it is about to show.
+    if (!m_statusMenu) {
+        m_statusMenu = std::make_unique<QMenu>();
+        connect(m_statusMenu.get(), &QMenu::aboutToShow, this, [this] {
+            m_statusMenu->clear();
+            qDeleteAll(m_statusMenu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
+            buildStatusMenu(m_statusMenu.get());
+        });
+    }
+    m_statusItem->setContextMenu(m_statusMenu.get());
+    connect(m_statusItem.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) { statusItemClicked(reason); });
+    // Where there is no tray the item is simply absent.
+    m_statusItem->show();
+}
+
+void VisibilityController::statusItemClicked(int reason)
+{
+    // The right click's menu is the tray item's context menu.
+    if (reason == QSystemTrayIcon::Trigger)
+        toggleLauncher();
+}
+
+void VisibilityController::addItems(QMenu* to, Header header)
+{
+    if (header == Header::with)
+        to->addSection(text(L::visibility()));
+    const bool dock = showsInDock();
+    const bool menuBar = showsInMenuBar();
+
+    auto* dockItem = new ClosureMenuItem(text(L::showInDock()), [this, alive = std::weak_ptr<int>(m_lifetime)] {
+        if (alive.lock())
+            setShowsInDock(!showsInDock());
+    }, to);
+    dockItem->setCheckable(true);
+    dockItem->setChecked(dock);
+    dockItem->setEnabled(menuBar || !dock);
+
+    auto* menuBarItem = new ClosureMenuItem(text(L::showInMenuBar()), [this, alive = std::weak_ptr<int>(m_lifetime)] {
+        if (alive.lock())
+            toggleShowsInMenuBar();
+    }, to);
+    menuBarItem->setCheckable(true);
+    menuBarItem->setChecked(menuBar);
+    menuBarItem->setEnabled(dock || !menuBar);
+
+    for (ClosureMenuItem* item : {dockItem, menuBarItem}) {
+        if (!item->isEnabled())
+            item->setToolTip(text(L::visibilityHint()));
+        to->addAction(item);
+    }
+    // A menu shows the tooltips of its items only when asked to.
+    to->setToolTipsVisible(true);
+}
+
+void VisibilityController::buildStatusMenu(QMenu* menu)
+{
+    const auto alive = std::weak_ptr<int>(m_lifetime);
+    const auto guarded = [this, alive](void (VisibilityController::*method)()) {
+        return [this, alive, method] {
+            if (alive.lock())
+                (this->*method)();
+        };
+    };
+    const auto call = [alive](const std::function<void()>& action) {
+        return [alive, &action] {
+            if (alive.lock())
+                action();
+        };
+    };
+
+    auto* shortcut = new ClosureMenuItem(text(L::toggleLauncher()), call(toggleLauncher), menu);
+    shortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Space));
+    shortcut->setShortcutContext(Qt::WidgetShortcut);
+    menu->addAction(shortcut);
+    menu->addSeparator();
+    addItems(menu, Header::without);
+    QMenu* settings = menu->addMenu(text(L::settings()));
+    addSettingsItems(settings);
+    menu->addSeparator();
+    menu->addAction(new ClosureMenuItem(text(L::about()), guarded(&VisibilityController::showAbout), menu));
+    menu->addAction(new ClosureMenuItem(text(L::checkForUpdates()), call(checkForUpdates), menu));
+    menu->addSeparator();
+    menu->addAction(new ClosureMenuItem(text(L::quit()), call(quit), menu));
+}
+
+void VisibilityController::showAbout()
+{
+    auto& flows = LauncherWindowController::auxiliaryFlows;
+    flows.insert(aboutFlow);
+    hideLauncher();
+    QWidget* panel = openAboutPanel();
+    if (!panel) {
+        flows.erase(aboutFlow);
+        return;
+    }
+    // Closing deletes the panel; the launcher may come back from then on.
+    connect(panel, &QObject::destroyed, this, [] { LauncherWindowController::auxiliaryFlows.erase(aboutFlow); });
+}

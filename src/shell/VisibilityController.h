@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class MainQueue;
+class PreferencesStore;
+class QMenu;
+class QSystemTrayIcon;
+
+// Where the program shows itself: in the taskbar (a regular application with an entry),
+// as a tray item with a grid symbol, or both; one of the two always stays on. It knows
+// nothing of the launcher window and reaches it only through the closures below, which
+// the application delegate fills in. Main thread only.
+class VisibilityController final : public QObject {
+public:
+    enum class ActivationPolicy { regular, accessory };
+    enum class Header { without, with };
+
+    VisibilityController(PreferencesStore& defaults, MainQueue& mainQueue);
+    ~VisibilityController() override;
+
+    // Regular unless "showInDock" is stored as false; read once at start-up.
+    static ActivationPolicy initialActivationPolicy(const PreferencesStore& defaults);
+
+    std::function<void()> toggleLauncher = [] { };
+    std::function<void()> showLauncher = [] { };
+    std::function<bool()> isLauncherShown = [] { return false; };
+    std::function<void()> hideLauncher = [] { };
+    std::function<void(QMenu*)> addSettingsItems = [](QMenu*) { };
+    // Beyond the closures of the launcher: the update check, the taskbar switch of the
+    // platform, the about window's showing, and quitting.
+    std::function<void()> checkForUpdates = [] { };
+    std::function<void(ActivationPolicy)> setActivationPolicy = [](ActivationPolicy) { };
+    // Shows the about window and returns it, so that its closing can be watched.
+    std::function<QWidget*()> openAboutPanel = [] { return static_cast<QWidget*>(nullptr); };
+    std::function<void()> quit = [] { };
+
+    bool showsInDock() const;
+    bool showsInMenuBar() const;
+
+    // Switches the taskbar entry; refused while the tray item is off. A launcher that was
+    // shown is shown again 0.2 s later, in front after the change.
+    void setShowsInDock(bool show);
+    // The action of the "Show in Menu Bar" item: on, or off while the taskbar entry is on.
+    void toggleShowsInMenuBar();
+    // Creates or removes the tray item to match showsInMenuBar().
+    void updateStatusItem();
+    QSystemTrayIcon* statusItem() const { return m_statusItem.get(); }
+
+    // Appends the two switches, with the "Visibility" header when asked.
+    void addItems(QMenu* to, Header header);
+    // Fills an empty menu with the tray item's menu.
+    void buildStatusMenu(QMenu* menu);
+    // A left click on the tray item toggles the launcher; the right click opens its menu.
+    void statusItemClicked(int reason);
+
+    // Shows the about window without the launcher coming back over it.
+    void showAbout();
+
+private:
+    PreferencesStore& m_defaults;
+    MainQueue& m_mainQueue;
+    std::unique_ptr<QSystemTrayIcon> m_statusItem;
+    // Rebuilt every time it is about to show.
+    std::unique_ptr<QMenu> m_statusMenu;
+    // Delayed work holds this weakly, so it does nothing once the controller is gone.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
+};

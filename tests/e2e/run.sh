@@ -1,0 +1,262 @@
+#!/usr/bin/env bash
+# The whole program under Xvfb, driven with xdotool like a user would: start, search and
+# Return, the hot key, Escape, a click, a drag into a new folder, focus moving to another
+# program, the command line through the running launcher and without one, a hot key
+# held by another launcher. Everything lives in a temporary home; nothing waits a fixed
+# time where it can wait for what it expects.
+#
+# Usage: run.sh TILEWARDEN SHELL_TESTS GRID_POINT
+set -uo pipefail
+
+program=$(realpath "$1")
+shell_tests=$(realpath "$2")
+grid_point=$(realpath "$3")
+
+for tool in Xvfb xdotool xmessage; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "whole_program: $tool is missing; bash scripts/setup.sh installs it" >&2
+    exit 1
+  fi
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+step() { echo "--- $*"; }
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+# Stops at the first failure that later steps depend on.
+fatal() {
+  echo "FAIL: $*" >&2
+  echo "--- launcher log:" >&2
+  cat "$work"/launcher*.log >&2 2>/dev/null
+  exit 1
+}
+
+# Polls a command until it succeeds, for at most $1 seconds.
+wait_for() {
+  local timeout=$1
+  shift
+  local deadline=$((SECONDS + timeout))
+  until "$@"; do
+    ((SECONDS >= deadline)) && return 1
+    sleep 0.05
+  done
+}
+
+# --- a temporary home with fixture applications ---------------------------------------------
+export HOME="$work/home"
+export XDG_DATA_HOME="$HOME/.local/share"
+export XDG_CONFIG_HOME="$HOME/.config"
+export XDG_DATA_DIRS="$work/system"
+export XDG_RUNTIME_DIR="$work/runtime"
+export XDG_CURRENT_DESKTOP=X-Tilewarden-Test
+unset LANGUAGE LC_ALL LC_MESSAGES
+export LANG=C.UTF-8
+apps="$XDG_DATA_HOME/applications"
+marks="$work/marks"
+mkdir -p "$apps" "$marks" "$XDG_CONFIG_HOME/Tilewarden" "$XDG_DATA_DIRS/applications" "$XDG_RUNTIME_DIR" "$work/bin"
+chmod 700 "$XDG_RUNTIME_DIR"
+# The first-launch language step would sit over the grid.
+echo '{"languageStepShown": true}' >"$XDG_CONFIG_HOME/Tilewarden/preferences.json"
+
+# Each application leaves a mark when it runs. Names sort as Alpha, Beta, Delta, Gamma,
+# Zephyr: slots 0 to 4 of the first page.
+for name in Alpha Beta Delta Gamma Zephyr; do
+  script="$work/bin/$name.sh"
+  printf '#!/bin/sh\nexec /usr/bin/touch "%s/%s"\n' "$marks" "$name" >"$script"
+  chmod +x "$script"
+  printf '[Desktop Entry]\nType=Application\nName=%s Tool\nExec=%s\nIcon=utilities-terminal\n' \
+    "$name" "$script" >"$apps/$(echo "$name" | tr 'A-Z' 'a-z').desktop"
+done
+# Tilewarden's own entry, installed system-wide as `cmake --install` puts it.
+cp "$(dirname "$0")/../../resources/tilewarden.desktop" "$XDG_DATA_DIRS/applications/"
+layout="$XDG_DATA_HOME/Tilewarden/layout.json"
+
+# --- the display --------------------------------------------------------------------------------
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+wait_for 20 test -s "$work/display" || fatal "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+export QT_QPA_PLATFORM=xcb
+
+# --- helpers --------------------------------------------------------------------------------------
+visible_launchers() { xdotool search --onlyvisible --name '^Tilewarden$' 2>/dev/null; }
+launcher_shown() { [[ -n "$(visible_launchers)" ]]; }
+launcher_hidden() { [[ -z "$(visible_launchers)" ]]; }
+launcher_focused() {
+  local focused
+  focused=$(xdotool getwindowfocus 2>/dev/null) || return 1
+  visible_launchers | grep -qx "$focused"
+}
+marked() { [[ -e "$marks/$1" ]]; }
+layout_has() { grep -q "$1" "$layout" 2>/dev/null; }
+icon_point() { "$grid_point" 1920 1080 7 5 "$1"; }
+start_launcher() {
+  "$program" >>"$work/launcher.log" 2>&1 &
+  launcher_pid=$!
+  pids+=("$launcher_pid")
+}
+# Shows the launcher with the hot key and waits until it has the keyboard.
+summon() {
+  xdotool key ctrl+alt+space
+  wait_for 10 launcher_shown && wait_for 10 launcher_focused
+}
+
+# --- start-up -------------------------------------------------------------------------------------
+step "starting shows the launcher full screen"
+start_launcher
+wait_for 20 launcher_shown || fatal "no launcher window appeared"
+window=$(visible_launchers | head -n1)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[[ "$X,$Y,$WIDTH,$HEIGHT" == "0,0,1920,1080" ]] || fail "window geometry is $X,$Y ${WIDTH}x$HEIGHT, not the screen"
+wait_for 10 launcher_focused || fatal "the launcher did not take the keyboard focus"
+wait_for 10 test -s "$layout" || fail "the first start did not save layout.json"
+layout_has 'tilewarden.desktop' && fail "the launcher lists its own entry"
+layout_has 'zephyr.desktop' || fail "the layout lacks the fixture applications"
+
+step "typing part of a name and Return opens it, and the launcher hides"
+xdotool type --delay 30 "zeph"
+xdotool key Return
+wait_for 10 marked Zephyr || fail "Return did not open Zephyr"
+wait_for 10 launcher_hidden || fail "the launcher did not hide after opening"
+
+step "Control+Alt+Space shows it again"
+summon || fatal "the hot key did not show the launcher"
+
+step "Escape hides it"
+xdotool key Escape
+wait_for 10 launcher_hidden || fail "Escape did not hide the launcher"
+
+step "a click on a tile opens it"
+summon || fatal "the hot key did not show the launcher"
+read -r x y < <(icon_point 0)
+xdotool mousemove "$x" "$y" click 1
+wait_for 10 marked Alpha || fail "clicking the first tile did not open Alpha"
+wait_for 10 launcher_hidden || fail "the launcher did not hide after the click"
+
+step "dragging a tile onto another makes a folder"
+summon || fatal "the hot key did not show the launcher"
+read -r x1 y1 < <(icon_point 2)
+read -r x2 y2 < <(icon_point 3)
+xdotool mousemove "$x1" "$y1" mousedown 1
+for i in 1 2 3 4 5 6 7 8 9 10; do
+  xdotool mousemove $((x1 + (x2 - x1) * i / 10)) $((y1 + (y2 - y1) * i / 10))
+  sleep 0.03
+done
+# The merge target lights up after a short dwell over it.
+sleep 0.6
+xdotool mousemove "$x2" $((y2 + 1))
+sleep 0.3
+xdotool mouseup 1
+wait_for 10 layout_has '"New Folder"' || fail "no folder \"New Folder\" in layout.json after the drop"
+
+step "another program taking the focus hides the launcher"
+xmessage -name other-program "another program" &
+pids+=($!)
+other=""
+wait_for 10 eval 'other=$(xdotool search --onlyvisible --classname other-program 2>/dev/null | head -n1); [[ -n $other ]]' \
+  || fail "xmessage did not appear"
+launcher_shown || summon || fatal "the launcher is not shown"
+[[ -n "$other" ]] && xdotool windowfocus "$other"
+wait_for 10 launcher_hidden || fail "the launcher stayed when another program took the focus"
+
+step "--toggle reaches the running launcher"
+"$program" --toggle || fail "--toggle exited with $?"
+wait_for 10 launcher_shown || fail "--toggle did not show the launcher"
+wait_for 10 launcher_focused
+"$program" --toggle || fail "--toggle exited with $?"
+wait_for 10 launcher_hidden || fail "--toggle did not hide the shown launcher"
+
+step "a second start shows the first and exits"
+"$program" --hide
+start_second=$SECONDS
+timeout 20 "$program" || fail "a second start exited with $?"
+((SECONDS - start_second < 10)) || fail "the second start took too long"
+wait_for 10 launcher_shown || fail "the second start did not show the running launcher"
+[[ $(visible_launchers | wc -l) -eq 1 ]] || fail "a second launcher window appeared"
+kill -0 "$launcher_pid" || fatal "the first launcher is gone"
+
+step "--export and --import through the running launcher"
+"$program" --export "$work/exported.json" || fail "--export exited with $?"
+grep -q '"format": *"tilewarden-layout"' "$work/exported.json" || fail "the export is no exchange document"
+grep -q '"New Folder"' "$work/exported.json" || fail "the export lacks the new folder"
+sed 's/"New Folder"/"Imported Folder"/' "$work/exported.json" >"$work/renamed.json"
+"$program" --import "$work/renamed.json" || fail "--import exited with $?"
+wait_for 10 layout_has '"Imported Folder"' || fail "the import did not reach layout.json"
+echo '{"format": "something else"}' >"$work/bogus.json"
+message=$("$program" --import "$work/bogus.json" 2>&1)
+status=$?
+[[ $status -eq 1 ]] || fail "a failed import exited with $status, not 1"
+[[ "$message" == "Import Failed: The file is not an Tilewarden layout." ]] || fail "a failed import said: $message"
+layout_has '"Imported Folder"' || fail "a failed import changed the layout"
+"$program" --rescan || fail "--rescan exited with $?"
+
+step "Control+W hides the launcher, Control+Q saves and quits"
+summon || fatal "the hot key did not show the launcher"
+xdotool key ctrl+w
+wait_for 10 launcher_hidden || fail "Control+W did not hide the launcher"
+summon || fatal "the hot key did not show the launcher"
+rm -f "$layout"
+xdotool key ctrl+q
+wait_for 10 eval '! kill -0 '"$launcher_pid"' 2>/dev/null' || fail "Control+Q did not quit"
+layout_has '"Imported Folder"' || fail "quitting did not save the layout"
+[[ ! -e "$XDG_RUNTIME_DIR/tilewarden.socket" ]] || fail "the socket file stayed behind"
+
+step "--export and --import without a running launcher"
+"$program" --export "$work/offline.json" || fail "--export without a launcher exited with $?"
+grep -q '"Imported Folder"' "$work/offline.json" || fail "the offline export lacks the layout"
+"$program" --import "$work/exported.json" || fail "--import without a launcher exited with $?"
+layout_has '"New Folder"' || fail "the offline import did not reach layout.json"
+message=$("$program" --import "$work/bogus.json" 2>&1)
+[[ $? -eq 1 && "$message" == "Import Failed: The file is not an Tilewarden layout." ]] || fail "offline import failure: $message"
+"$program" --import "$work/no-such-file.json" 2>/dev/null
+[[ $? -eq 1 ]] || fail "importing a missing file did not exit with 1"
+"$program" --frobnicate 2>/dev/null
+[[ $? -eq 2 ]] || fail "a usage error did not exit with 2"
+"$program" --hide || fail "--hide without a launcher exited with $?"
+"$program" --rescan || fail "--rescan without a launcher exited with $?"
+launcher_hidden || fail "a command without a launcher showed a window"
+
+step "a hot key held by another program is tolerated"
+start_launcher
+wait_for 20 launcher_shown || fatal "the launcher did not start again"
+first_pid=$launcher_pid
+# A second launcher of its own (another runtime folder) finds the hot key taken.
+mkdir -p "$work/runtime2" && chmod 700 "$work/runtime2"
+XDG_RUNTIME_DIR="$work/runtime2" "$program" >>"$work/launcher2.log" 2>&1 &
+second_pid=$!
+pids+=("$second_pid")
+wait_for 20 eval '[[ $(visible_launchers | wc -l) -ge 2 ]]' || fail "the second launcher did not come up"
+kill -0 "$second_pid" 2>/dev/null || fail "the second launcher died without the hot key"
+XDG_RUNTIME_DIR="$work/runtime2" "$program" --hide || fail "the second launcher does not answer"
+kill -TERM "$second_pid" "$first_pid"
+wait_for 10 eval '! kill -0 '"$first_pid"' 2>/dev/null && ! kill -0 '"$second_pid"' 2>/dev/null' \
+  || fail "the launchers did not quit on SIGTERM"
+
+step "the hot key's own tests on this display"
+# The X server lets go of a client's grabs once it has noticed the client is gone.
+wait_for 10 eval '[[ -z $(xdotool search --name "^Tilewarden$" 2>/dev/null) ]]' \
+  || fail "the quit launchers' windows are still on the display"
+"$shell_tests" --gtest_filter='HotKey*' --gtest_brief=1 >"$work/hotkey.log" 2>&1 || {
+  cat "$work/hotkey.log" >&2
+  fail "the hot key tests failed"
+}
+
+if ((failures)); then
+  echo "--- launcher log:" >&2
+  cat "$work"/launcher*.log >&2 2>/dev/null
+  echo "whole_program: $failures failure(s)" >&2
+  exit 1
+fi
+echo "whole_program: all steps passed"

@@ -1,0 +1,80 @@
+#include "platform/linux/LoginItem.h"
+
+#include "MenuTestSupport.h"
+#include "catalog/AtomicFile.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+class LoginItemTest : public ::testing::Test {
+protected:
+    TempDir home;
+    menu_test::ScopedEnv configHome {"XDG_CONFIG_HOME", (home / "config").string()};
+
+    void writeEntry(const std::string& text)
+    {
+        std::filesystem::create_directories(home / "config" / "autostart");
+        std::ofstream(home / "config" / "autostart" / "tilewarden.desktop") << text;
+    }
+};
+
+TEST_F(LoginItemTest, TheEntryLivesInTheAutostartFolderOfTheConfigHome)
+{
+    EXPECT_EQ(login_item::autostartPath(), (home / "config" / "autostart" / "tilewarden.desktop").string());
+}
+
+TEST_F(LoginItemTest, ToggleWritesTheEntryThenRemovesIt)
+{
+    EXPECT_FALSE(login_item::isEnabled());
+    EXPECT_FALSE(login_item::toggle("/usr/bin/tilewarden"));
+    EXPECT_TRUE(login_item::isEnabled());
+    EXPECT_EQ(atomic_file::read(login_item::autostartPath()), login_item::entryText("/usr/bin/tilewarden"));
+    EXPECT_FALSE(login_item::toggle("/usr/bin/tilewarden"));
+    EXPECT_FALSE(login_item::isEnabled());
+    EXPECT_FALSE(std::filesystem::exists(login_item::autostartPath()));
+    // No temporary file of the atomic write stays behind.
+    EXPECT_TRUE(std::filesystem::is_empty(home / "config" / "autostart"));
+}
+
+TEST_F(LoginItemTest, AnEntrySwitchedOffByTheDesktopCountsAsOffAndIsReplaced)
+{
+    struct Case {
+        const char* text;
+        bool enabled;
+    };
+    const std::vector<Case> cases {
+        {"[Desktop Entry]\nType=Application\nExec=tilewarden\nHidden=true\n", false},
+        {"[Desktop Entry]\nHidden = true\n", false},
+        {"[Desktop Entry]\nHidden=false\n", true},
+        {"[Desktop Entry]\nExec=tilewarden\n[Desktop Action Toggle]\nHidden=true\n", true},
+        {"", true},
+    };
+    for (const auto& c : cases) {
+        writeEntry(c.text);
+        EXPECT_EQ(login_item::isEnabled(), c.enabled) << c.text;
+    }
+    writeEntry(cases[0].text);
+    EXPECT_FALSE(login_item::toggle("tilewarden"));
+    EXPECT_TRUE(login_item::isEnabled());
+}
+
+TEST_F(LoginItemTest, ProgramPathsAreQuotedByTheDesktopEntryRules)
+{
+    const std::string text = login_item::entryText("/home/a b/bin/tile$warden");
+    EXPECT_NE(text.find("Exec=\"/home/a b/bin/tile\\\\$warden\"\n"), std::string::npos) << text;
+    EXPECT_NE(login_item::entryText("tilewarden").find("Exec=tilewarden\n"), std::string::npos);
+}
+
+TEST_F(LoginItemTest, AFailedWriteIsAnError)
+{
+    std::ofstream(home / "config") << "a file in the way";
+    EXPECT_TRUE(login_item::toggle("tilewarden"));
+    EXPECT_FALSE(login_item::isEnabled());
+}
+
+} // namespace

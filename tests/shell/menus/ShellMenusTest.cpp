@@ -1,0 +1,86 @@
+#include "shell/ShellMenus.h"
+
+#include "MenuTestSupport.h"
+#include "shell/LauncherWindow.h"
+#include "shell/LauncherWindowController.h"
+#include "shell/VisibilityController.h"
+#include "support/ModelFixture.h"
+#include "views/LauncherRootView.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ShellMenusTest : public ModelFixture {
+protected:
+    ShellMenusTest()
+    {
+        installed = layout_text::apps("Alpha,Beta");
+        makeModel();
+        controller = std::make_unique<LauncherWindowController>(model(), preferences, queue,
+                                                                [](const std::string&) { return std::nullopt; });
+        model().setController(controller.get());
+        menus = std::make_unique<ShellMenus>(model(), *controller, preferences, queue, [this] { ++toggles; });
+    }
+
+    ~ShellMenusTest() override
+    {
+        menus.reset();
+        model().setController(nullptr);
+        controller.reset();
+        LauncherWindowController::auxiliaryFlows.clear();
+    }
+
+    menu_test::ScopedEnv configHome {"XDG_CONFIG_HOME", (home / "config").string()};
+    std::unique_ptr<LauncherWindowController> controller;
+    std::unique_ptr<ShellMenus> menus;
+    int toggles = 0;
+};
+
+TEST_F(ShellMenusTest, TheSettingsButtonOpensTheLauncherMenuAtItsAnchor)
+{
+    controller->show();
+    queue.advance(LauncherWindowController::fadeDuration);
+    std::string shown;
+    QPoint at;
+    // The menu runs its own loop; it is read and closed from inside it.
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        shown = menu_test::describe(*menu);
+        at = menu->pos();
+        menu->close();
+    });
+    Q_EMIT controller->rootView().menuRequested(QPoint(40, 60));
+    EXPECT_EQ(shown.rfind("Grid[", 0), 0u) << shown;
+    EXPECT_NE(shown.find("#Visibility | *Show in Dock(off)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Shortcut | - | Quit Tilewarden"), std::string::npos) << shown;
+    EXPECT_EQ(at, QPoint(40, 60));
+}
+
+TEST_F(ShellMenusTest, TheVisibilityClosuresReachTheLauncher)
+{
+    VisibilityController& visibility = menus->visibility();
+    EXPECT_FALSE(visibility.isLauncherShown());
+    controller->show();
+    EXPECT_TRUE(visibility.isLauncherShown());
+    visibility.toggleLauncher();
+    EXPECT_EQ(toggles, 1);
+
+    // Switching the taskbar entry off while shown brings the launcher back 0.2 s later,
+    // also when the change of presence took it away meanwhile.
+    preferences.setBoolean("showInMenuBar", true);
+    visibility.setShowsInDock(false);
+    visibility.hideLauncher();
+    queue.advance(0.19);
+    EXPECT_FALSE(controller->isShown());
+    queue.advance(0.01);
+    EXPECT_TRUE(controller->isShown());
+}
+
+} // namespace

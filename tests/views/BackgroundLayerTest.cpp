@@ -1,0 +1,91 @@
+// The background's colours per theme, over the tint or over a grabbed desktop.
+#include "views/ViewFixture.h"
+
+#include "views/BackgroundLayer.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+QRgb mix(QColor over, double opacity, QColor under)
+{
+    const auto channel = [&](double a, double b) { return static_cast<int>(std::lround(a * opacity + b * (1 - opacity))); };
+    return qRgb(channel(over.red(), under.red()), channel(over.green(), under.green()), channel(over.blue(), under.blue()));
+}
+
+// The diagonal gradient's colour at point (x, y) of a width × height layer.
+QColor gradientAt(const BackgroundLayer::Colors& colors, double x, double y, double width, double height)
+{
+    const double t = (x * width + y * height) / (width * width + height * height);
+    if (t <= 0.45)
+        return QColor::fromRgb(mix(colors.middle, t / 0.45, colors.start));
+    return QColor::fromRgb(mix(colors.end, (t - 0.45) / 0.55, colors.middle));
+}
+
+void expectNear(QRgb actual, QRgb expected, const char* label)
+{
+    EXPECT_LE(std::abs(qRed(actual) - qRed(expected)), 3) << label;
+    EXPECT_LE(std::abs(qGreen(actual) - qGreen(expected)), 3) << label;
+    EXPECT_LE(std::abs(qBlue(actual) - qBlue(expected)), 3) << label;
+}
+
+class Background : public ::testing::Test {
+protected:
+    Background() { ensureApplication(); }
+};
+
+TEST_F(Background, EachThemeLaysItsGradientOverTheTint)
+{
+    for (const BackgroundTheme theme : allBackgroundThemes) {
+        BackgroundLayer layer;
+        layer.resize(1920, 1080);
+        layer.setTheme(theme);
+        layer.prepareBackdrop(nullptr); // nothing to grab here: the tint stands in
+        EXPECT_FALSE(layer.hasBackdrop());
+        const QImage image = layer.grab().toImage();
+        const auto colors = BackgroundLayer::colors(theme);
+        const QColor tint = BackgroundLayer::tint(false);
+        // The corners lie beyond the glow's 900-point radius.
+        expectNear(image.pixel(0, 1079), mix(gradientAt(colors, 0, 1080, 1920, 1080), 0.58, tint), "bottom-left");
+        expectNear(image.pixel(1919, 1079), mix(colors.end, 0.58, tint), "bottom-right, the end colour");
+        expectNear(image.pixel(0, 0), mix(colors.start, 0.58, tint), "top-left, the start colour");
+        // The glow brightens the middle of the top edge by up to 0.12 white.
+        const QColor atTop = QColor::fromRgb(mix(gradientAt(colors, 960, 0, 1920, 1080), 0.58, tint));
+        expectNear(image.pixel(960, 0), mix(Qt::white, 0.12, atTop), "top middle, under the glow");
+    }
+    const auto blue = BackgroundLayer::colors(BackgroundTheme::blue);
+    EXPECT_NEAR(blue.middle.redF(), 0.11, 0.002);
+    EXPECT_NEAR(blue.middle.greenF(), 0.225, 0.002);
+    EXPECT_NEAR(blue.middle.blueF(), 0.455, 0.002);
+}
+
+TEST_F(Background, LaysTheGradientOverAGrabbedDesktop)
+{
+    BackgroundLayer layer;
+    layer.resize(1920, 1080);
+    QImage desktop(1920, 1080, QImage::Format_RGB32);
+    desktop.fill(QColor(200, 40, 40));
+    layer.setBackdrop(desktop, false);
+    EXPECT_TRUE(layer.hasBackdrop());
+    const QImage image = layer.grab().toImage();
+    const auto colors = BackgroundLayer::colors(BackgroundTheme::blue);
+    expectNear(image.pixel(1919, 1079), mix(colors.end, 0.58, QColor(200, 40, 40)), "over the desktop");
+}
+
+TEST_F(Background, GrabsTheDesktopItCoversOnX11)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server (run under Xvfb with QT_QPA_PLATFORM=xcb)";
+    BackgroundLayer layer;
+    layer.resize(640, 480);
+    layer.prepareBackdrop(QGuiApplication::primaryScreen());
+    EXPECT_TRUE(layer.hasBackdrop());
+    EXPECT_FALSE(layer.grab().isNull());
+}
+
+} // namespace

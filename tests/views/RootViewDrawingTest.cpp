@@ -1,0 +1,193 @@
+// The root view draws tiles exactly where the model's geometry puts them, follows the
+// model's transactions, and shows the launcher's states.
+#include "views/ViewFixture.h"
+
+#include "model/LauncherModel.h"
+#include "views/PageDots.h"
+#include "views/SearchField.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+bool near(QRgb a, QRgb b, int tolerance = 2)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+           && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+QRgb pixel(const QImage& image, QPointF at)
+{
+    return image.pixel(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
+}
+
+int brightness(QRgb c)
+{
+    return (qRed(c) + qGreen(c) + qBlue(c)) / 3;
+}
+
+// The brightest pixel in a box, for text and plates drawn over the dark background.
+int brightestIn(const QImage& image, QRectF box)
+{
+    int best = 0;
+    const QRect r = box.toAlignedRect().intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            best = std::max(best, brightness(image.pixel(x, y)));
+    return best;
+}
+
+class RootViewDrawing : public ViewFixture { };
+
+TEST_F(RootViewDrawing, DrawsEveryIconOfThePageInsideItsTileAtTheModelsPlace)
+{
+    installApps(40);
+    makeModel();
+    makeView();
+    const QImage image = render();
+    const GridMetrics metrics = model().metrics();
+    const double half = metrics.iconSize() / 2;
+
+    const auto entries = model().visibleEntries(model().displayedItems());
+    int checked = 0;
+    for (const auto& entry : entries) {
+        if (entry.center.x < 0 || entry.center.x >= 1920)
+            continue;
+        const QRgb color = ViewFixture::colorOf(*entry.item.appPath());
+        const QPointF icon(entry.center.x, entry.center.y - metrics.iconCenterOffset());
+        // The icon fills its square frame …
+        for (const QPointF corner : {QPointF(-half + 2, -half + 2), QPointF(half - 3, half - 3), QPointF(0, 0)})
+            EXPECT_TRUE(near(pixel(image, icon + corner), color)) << entry.item.appPath() << " at " << corner.x();
+        // … and nothing beyond it, so what is drawn lies within what the hit test answers.
+        EXPECT_FALSE(near(pixel(image, icon + QPointF(-half - 3, 0)), color));
+        EXPECT_FALSE(near(pixel(image, icon + QPointF(0, half + 3)), color));
+        const Rect tile = metrics.tileRect(entry.center);
+        EXPECT_LE(tile.minX(), icon.x() - half);
+        EXPECT_GE(tile.maxX(), icon.x() + half);
+        EXPECT_LE(tile.minY(), icon.y() - half);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 35);
+}
+
+TEST_F(RootViewDrawing, FollowsAResizeAndAGridChange)
+{
+    installApps(12);
+    makeModel();
+    makeView(1440, 900);
+    EXPECT_EQ(model().size().width, 1440);
+    EXPECT_EQ(model().size().height, 900);
+
+    model().setGrid(5, 4);
+    finishAnimations();
+    const QImage image = render();
+    const GridMetrics metrics = model().metrics();
+    for (long long slot = 0; slot < 12; ++slot) {
+        const auto* path = model().items()[static_cast<std::size_t>(slot)].appPath();
+        EXPECT_TRUE(near(pixel(image, iconCenter(slot)), ViewFixture::colorOf(*path))) << slot;
+    }
+    EXPECT_EQ(metrics.columns, 5);
+}
+
+TEST_F(RootViewDrawing, SlidesToANewPageWithTheTransactionsSpringAndJumpsWithoutOne)
+{
+    installApps(50);
+    makeModel();
+    makeView();
+    const std::string first = *model().items()[35].appPath(); // first app of page 1
+    const QRgb color = ViewFixture::colorOf(first);
+
+    model().goToPage(1);
+    advanceAnimations(0.05);
+    EXPECT_FALSE(near(pixel(render(), iconCenter(0)), color)) << "already there after 50 ms";
+    finishAnimations();
+    EXPECT_TRUE(near(pixel(render(), iconCenter(0)), color));
+
+    // Outside any transaction the page turns at once.
+    model().setPage(0);
+    sync();
+    EXPECT_TRUE(near(pixel(render(), iconCenter(0)), ViewFixture::colorOf(*model().items()[0].appPath())));
+}
+
+TEST_F(RootViewDrawing, NothingButTheBackgroundWhileNotPresented)
+{
+    installApps(5);
+    makeModel();
+    makeView();
+    model().setPresented(false);
+    sync();
+    const QImage image = render();
+    EXPECT_FALSE(near(pixel(image, iconCenter(0)), ViewFixture::colorOf(appPath(0))));
+    EXPECT_LT(brightestIn(image, QRectF(iconCenter(0) - QPointF(40, 40), QSizeF(80, 80))), 120);
+}
+
+TEST_F(RootViewDrawing, SearchHighlightsTheFirstResultAndShowsNoResultsWhenNothingMatches)
+{
+    installApps(20);
+    makeModel();
+    makeView();
+    auto* search = view().searchField();
+    QTest::keyClicks(search, "App1");
+    sync();
+    EXPECT_EQ(model().searchText(), "App1");
+    ASSERT_FALSE(model().displayedItems().empty());
+    QImage image = render();
+    // The highlight plate reaches 8 points beyond the tile's stack.
+    const GridMetrics metrics = model().metrics();
+    const Point cell = metrics.cellCenter(0);
+    const double stackHalfWidth = (metrics.cellSize().width - 8) / 2;
+    const QPointF plateEdge(cell.x - stackHalfWidth - 4, cell.y);
+    const QPointF outside(cell.x - stackHalfWidth - 14, cell.y);
+    EXPECT_GT(brightness(pixel(image, plateEdge)), brightness(pixel(image, outside)) + 10);
+    EXPECT_FALSE(view().findChild<QWidget*>("pageDots")->isVisible());
+
+    QTest::keyClicks(search, "zzz");
+    sync();
+    EXPECT_TRUE(model().displayedItems().empty());
+    image = render();
+    const Rect content = metrics.contentRect();
+    EXPECT_GT(brightestIn(image, QRectF(content.midX() - 80, content.midY() - 12, 160, 24)), 150)
+        << "the No Results text";
+
+    QTest::mouseClick(view().findChild<SearchField*>("searchField")->clearButton(), Qt::LeftButton);
+    sync();
+    EXPECT_EQ(model().searchText(), "");
+}
+
+TEST_F(RootViewDrawing, TakesTextInAnyScriptIntoTheSearch)
+{
+    installApps(3);
+    makeModel();
+    makeView();
+    for (const QChar ch : QStringLiteral("日本語"))
+        QTest::sendKeyEvent(QTest::Click, view().searchField(), Qt::Key_unknown, QString(ch), {});
+    sync();
+    EXPECT_EQ(model().searchText(), "日本語");
+}
+
+TEST_F(RootViewDrawing, DimsTheGridBehindAnOpenFolder)
+{
+    installApps(6);
+    makeModel("App00,[Tools: App01,App02],App03");
+    makeView();
+    const QRgb before = pixel(render(), iconCenter(2));
+    model().openFolder(folderID("Tools"));
+    finishAnimations();
+    const QImage image = render();
+    // App03 in slot 2 sits outside the panel, drawn at a fifth of its opacity.
+    const FolderMetrics fm(2, model().metrics());
+    ASSERT_FALSE(fm.panelRect.contains({iconCenter(2).x(), iconCenter(2).y()}));
+    EXPECT_LT(brightness(pixel(image, iconCenter(2))), brightness(before));
+    EXPECT_FALSE(view().findChild<QWidget*>("pageDots")->isVisible());
+    // The folder's own tiles are drawn at the folder's cells.
+    for (long long slot = 0; slot < 2; ++slot) {
+        const Point cell = fm.cellCenter(slot);
+        const QPointF icon(cell.x, cell.y - model().metrics().iconCenterOffset() * fm.scale);
+        EXPECT_TRUE(near(pixel(image, icon), ViewFixture::colorOf(appPath(static_cast<int>(slot + 1)))));
+    }
+}
+
+} // namespace
