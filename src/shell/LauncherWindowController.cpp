@@ -4,7 +4,6 @@
 #include "model/LauncherModel.h"
 #include "platform/MainQueue.h"
 #include "platform/linux/Compositor.h"
-#include "platform/linux/FreeMemory.h"
 #include "shell/LauncherWindow.h"
 #include "shell/WheelScroll.h"
 
@@ -216,9 +215,7 @@ void LauncherWindowController::show()
     submitGuarded(0, [this] { m_model.setFocusSearchToken(m_model.focusSearchToken() + 1); });
 
     if (!wasShown) {
-        // Showing made and dropped full-screen images; give their memory back once the
-        // launcher has settled, off the path of the first frames.
-        fadeWindow(1.0, AnimationCurve::easeOut(fadeDuration), returnFreedMemory);
+        fadeWindow(1.0, AnimationCurve::easeOut(fadeDuration), {});
         m_model.withAnimation(AnimationCurve::easeOut(fadeDuration), [this] { m_model.setPresented(true); });
     }
 }

@@ -1,8 +1,0 @@
-#include "platform/linux/FreeMemory.h"
-
-#include <malloc.h>
-
-void returnFreedMemory()
-{
-    malloc_trim(0);
-}
