@@ -10,6 +10,7 @@
 #include "shell/LauncherWindowController.h"
 #include "shell/ModelCommands.h"
 #include "shell/ShellMenus.h"
+#include "shell/VisibilityController.h"
 #include "shell/ShellServices.h"
 
 #include <QApplication>
@@ -220,6 +221,12 @@ void AppDelegate::installMainMenu(QMenuBar* menuBar)
 
 void AppDelegate::showAboutPanel()
 {
+    // Through the visibility controller, so the "about" flow keeps the launcher away
+    // while the panel is open, as it does from the tray menu.
+    if (m_menus) {
+        m_menus->visibility().showAbout();
+        return;
+    }
     QWidget* parent = m_controller ? &m_controller->window() : nullptr;
     auto* about = new QMessageBox(QMessageBox::NoIcon, text(L::about()),
                                   QStringLiteral("Tilewarden %1").arg(QCoreApplication::applicationVersion()),
