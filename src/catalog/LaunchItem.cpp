@@ -23,6 +23,13 @@ std::string LaunchItem::id() const
     return "f:" + folderValue()->id.toString();
 }
 
+bool LaunchItem::hasId(std::string_view text) const
+{
+    if (const auto* path = appPath())
+        return text.size() == path->size() + 2 && text.starts_with("a:") && text.substr(2) == *path;
+    return text.size() == 38 && text.starts_with("f:") && text.substr(2) == folderValue()->id.toString();
+}
+
 bool operator==(const LaunchItem& a, const LaunchItem& b)
 {
     if (a.value.index() != b.value.index())

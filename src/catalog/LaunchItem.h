@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct LaunchItem {
 
     // "a:" + path, or "f:" + the folder's upper-case UUID.
     std::string id() const;
+    // Same as id() == text, without building the id: lookups by id run on every
+    // pointer move of a drag.
+    bool hasId(std::string_view text) const;
 
     friend bool operator==(const LaunchItem& a, const LaunchItem& b);
 };

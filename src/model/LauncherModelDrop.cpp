@@ -120,7 +120,7 @@ void LauncherModel::merge(const std::string& dragID, const std::string& path, co
     Layout items = m_items;
     items.erase(items.begin() + static_cast<long long>(*from));
     const auto target = std::find_if(items.begin(), items.end(),
-                                      [&](const LaunchItem& item) { return item.id() == into; });
+                                      [&](const LaunchItem& item) { return item.hasId(into); });
     // Without a target the application would only go back where it was.
     if (target == items.end())
         return;

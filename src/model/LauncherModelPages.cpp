@@ -102,7 +102,7 @@ std::optional<Folder> LauncherModel::folder(const std::optional<Uuid>& id) const
 std::optional<std::size_t> LauncherModel::indexOfItem(std::string_view id) const
 {
     for (std::size_t i = 0; i < m_items.size(); ++i) {
-        if (m_items[i].id() == id)
+        if (m_items[i].hasId(id))
             return i;
     }
     return std::nullopt;

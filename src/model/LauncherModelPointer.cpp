@@ -104,7 +104,7 @@ void LauncherModel::handleTap(const Hit& hit)
     case Hit::Kind::gridItem: {
         const Layout& displayed = displayedItems();
         const auto found = std::find_if(displayed.begin(), displayed.end(),
-                                        [&](const LaunchItem& item) { return item.id() == hit.text; });
+                                        [&](const LaunchItem& item) { return item.hasId(hit.text); });
         if (found == displayed.end())
             return;
         // A copy: what follows may change the displayed items.

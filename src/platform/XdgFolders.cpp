@@ -14,7 +14,7 @@ std::string environment(const char* name)
     return value == nullptr ? std::string() : std::string(value);
 }
 
-// The spec ignores relative paths in these variables.
+// The XDG Base Directory Specification says relative paths in these variables are ignored.
 std::string absoluteOr(const std::string& value, const std::string& fallback)
 {
     return !value.empty() && value.front() == '/' ? value : fallback;
