@@ -72,7 +72,7 @@ void BM_SearchFreshQuery(benchmark::State& state)
 {
     Bench bench(10'000);
     bench.model->setSearchText("warmup"); // builds the folded-name index once
-    benchmark::DoNotOptimize(bench.model->displayedItems());
+    benchmark::DoNotOptimize(bench.model->displayedItems().size());
     static const char* const queries[] = {"n", "no", "not", "note", "e", "ed", "edi", "edit", "o 1", "studio 9", "a"};
     std::vector<double> samples;
     std::size_t i = 0;
@@ -92,9 +92,9 @@ void BM_SearchCachedQuery(benchmark::State& state)
 {
     Bench bench(10'000);
     bench.model->setSearchText("note");
-    benchmark::DoNotOptimize(bench.model->displayedItems());
+    benchmark::DoNotOptimize(bench.model->displayedItems().size());
     for (auto _ : state)
-        benchmark::DoNotOptimize(bench.model->searchResults().size());
+        benchmark::DoNotOptimize(bench.model->displayedItems().size());
 }
 BENCHMARK(BM_SearchCachedQuery)->Unit(benchmark::kMicrosecond);
 

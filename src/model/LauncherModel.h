@@ -6,6 +6,7 @@
 #include "catalog/LaunchItem.h"
 #include "catalog/MissingApp.h"
 #include "localization/AppLanguage.h"
+#include "model/DisplayedItems.h"
 #include "model/DragInfo.h"
 #include "model/DragTracker.h"
 #include "model/FolderMetrics.h"
@@ -21,6 +22,7 @@
 #include "platform/WorkItem.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,11 +41,12 @@ class LauncherModel {
 public:
     using AppMap = std::unordered_map<std::string, AppInfo>;
 
+    // The results of the last query, as positions in the index they came from.
     struct SearchCache {
         std::string query;
         long long generation = 0;
-        std::vector<AppInfo> results;
-        Layout displayed; // the results as app items, built once with them
+        std::shared_ptr<const SearchIndex> index;
+        std::vector<std::uint32_t> picks;
     };
 
     static constexpr std::array<std::pair<long long, long long>, 6> gridPresets {
@@ -124,11 +127,11 @@ public:
     // --- pages -------------------------------------------------------------------------
     bool isSearching() const;
     // The search results as app items while searching, otherwise `items`.
-    const Layout& displayedItems() const;
-    long long pageCount(const Layout& items) const;
+    DisplayedItems displayedItems() const;
+    long long pageCount(const DisplayedItems& items) const;
     long long pageCount(std::size_t itemCount) const;
     void clampPage();
-    std::vector<VisibleEntry> visibleEntries(const Layout& items) const;
+    std::vector<VisibleEntry> visibleEntries(const DisplayedItems& items) const;
     std::string name(const LaunchItem& item) const;
     std::optional<std::size_t> folderIndex(const Uuid& id) const;
     std::optional<Folder> folder(const std::optional<Uuid>& id) const;
@@ -138,7 +141,8 @@ public:
     void handleScroll(const ScrollEvent& event);
 
     // --- search --------------------------------------------------------------------------
-    const std::vector<AppInfo>& searchResults() const;
+    // A copy of the matching applications; displayedItems() is the cheap way to them.
+    std::vector<AppInfo> searchResults() const;
     void launchFirstResult();
 
     // --- pointer and taps ------------------------------------------------------------------
@@ -185,7 +189,9 @@ private:
     void assign(ModelProperty property, T& field, T value);
     void notifyWillChange(ModelProperty property);
     void searchChanged(const std::string& old);
-    std::vector<AppInfo> computeSearch(const std::string& query) const;
+    // The cached results of the current query, searched again when the query or the
+    // applications changed. Null when not searching.
+    const SearchCache* currentSearch() const;
     void saveMissingApps(const LayoutReconciler::MissingApps& missing);
     void applyDeferredScan();
     // Runs `work` later on the main queue unless the model is gone by then.
@@ -234,7 +240,7 @@ private:
     Timestamp m_lastWheelPage = timestamp::distantPast;
     mutable std::optional<SearchCache> m_searchCache;
     // Folded names and sort keys of `apps`, rebuilt when appsGeneration moves on.
-    mutable std::unique_ptr<SearchIndex> m_searchIndex;
+    mutable std::shared_ptr<const SearchIndex> m_searchIndex;
     mutable long long m_searchIndexGeneration = -1;
     long long m_appsGeneration = 0;
     LayoutReconciler::MissingApps m_missingApps;

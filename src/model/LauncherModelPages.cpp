@@ -10,12 +10,11 @@ bool LauncherModel::isSearching() const
     return !normalizedQuery(m_searchText).empty();
 }
 
-const Layout& LauncherModel::displayedItems() const
+DisplayedItems LauncherModel::displayedItems() const
 {
-    if (!isSearching())
-        return m_items;
-    searchResults(); // fills the cache
-    return m_searchCache->displayed;
+    if (const SearchCache* search = currentSearch())
+        return {search->index->items(), search->picks};
+    return m_items;
 }
 
 long long LauncherModel::pageCount(std::size_t itemCount) const
@@ -25,7 +24,7 @@ long long LauncherModel::pageCount(std::size_t itemCount) const
     return std::max((count + perPage - 1) / perPage, 1LL);
 }
 
-long long LauncherModel::pageCount(const Layout& items) const
+long long LauncherModel::pageCount(const DisplayedItems& items) const
 {
     return pageCount(items.size());
 }
@@ -39,7 +38,7 @@ void LauncherModel::clampPage()
         setPage(0);
 }
 
-std::vector<VisibleEntry> LauncherModel::visibleEntries(const Layout& items) const
+std::vector<VisibleEntry> LauncherModel::visibleEntries(const DisplayedItems& items) const
 {
     std::vector<VisibleEntry> entries;
     if (m_size.width <= 0)

@@ -45,7 +45,7 @@ Hit LauncherModel::hitTest(Point point) const
     const auto slot = grid.slot(shifted);
     if (!slot)
         return Hit::empty();
-    const Layout& displayed = displayedItems();
+    const DisplayedItems displayed = displayedItems();
     const long long index = grid.perPage() * m_page + *slot;
     if (index < 0 || index >= static_cast<long long>(displayed.size()))
         return Hit::empty();
@@ -102,7 +102,7 @@ void LauncherModel::handleTap(const Hit& hit)
 {
     switch (hit.kind) {
     case Hit::Kind::gridItem: {
-        const Layout& displayed = displayedItems();
+        const DisplayedItems displayed = displayedItems();
         const auto found = std::find_if(displayed.begin(), displayed.end(),
                                         [&](const LaunchItem& item) { return item.hasId(hit.text); });
         if (found == displayed.end())

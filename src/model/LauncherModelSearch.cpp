@@ -4,34 +4,34 @@
 #include "model/SearchIndex.h"
 #include "platform/WindowControlling.h"
 
-const std::vector<AppInfo>& LauncherModel::searchResults() const
+const LauncherModel::SearchCache* LauncherModel::currentSearch() const
 {
-    static const std::vector<AppInfo> none;
     const std::string query = normalizedQuery(m_searchText);
     if (query.empty())
-        return none;
+        return nullptr;
     if (m_searchCache && m_searchCache->query == query && m_searchCache->generation == m_appsGeneration)
-        return m_searchCache->results;
-    auto results = computeSearch(query);
-    Layout displayed;
-    displayed.reserve(results.size());
-    for (const auto& app : results)
-        displayed.push_back(LaunchItem::app(app.path));
-    m_searchCache = SearchCache {query, m_appsGeneration, std::move(results), std::move(displayed)};
-    return m_searchCache->results;
-}
-
-std::vector<AppInfo> LauncherModel::computeSearch(const std::string& query) const
-{
+        return &*m_searchCache;
     if (!m_searchIndex || m_searchIndexGeneration != m_appsGeneration) {
         std::vector<AppInfo> candidates;
         candidates.reserve(m_apps.size());
         for (const auto& [path, app] : m_apps)
             candidates.push_back(app);
-        m_searchIndex = std::make_unique<SearchIndex>(std::move(candidates));
+        m_searchIndex = std::make_shared<const SearchIndex>(std::move(candidates));
         m_searchIndexGeneration = m_appsGeneration;
     }
-    return m_searchIndex->search(query);
+    m_searchCache = SearchCache {query, m_appsGeneration, m_searchIndex, m_searchIndex->search(query)};
+    return &*m_searchCache;
+}
+
+std::vector<AppInfo> LauncherModel::searchResults() const
+{
+    std::vector<AppInfo> results;
+    if (const SearchCache* search = currentSearch()) {
+        results.reserve(search->picks.size());
+        for (const auto i : search->picks)
+            results.push_back(search->index->apps()[i]);
+    }
+    return results;
 }
 
 void LauncherModel::searchChanged(const std::string& old)
@@ -54,9 +54,9 @@ void LauncherModel::searchChanged(const std::string& old)
 
 void LauncherModel::launchFirstResult()
 {
-    const auto& results = searchResults();
-    if (results.empty())
+    const SearchCache* search = currentSearch();
+    if (search == nullptr || search->picks.empty())
         return;
     if (m_controller != nullptr)
-        m_controller->hide(results.front().path);
+        m_controller->hide(search->index->apps()[search->picks.front()].path);
 }

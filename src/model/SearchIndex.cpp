@@ -67,33 +67,33 @@ std::string normalizedQuery(std::string_view searchText)
 SearchIndex::SearchIndex(std::vector<AppInfo> apps)
     : m_apps(std::move(apps))
 {
+    m_items.reserve(m_apps.size());
     m_entries.reserve(m_apps.size());
-    for (const auto& app : m_apps)
+    for (const auto& app : m_apps) {
+        m_items.push_back(LaunchItem::app(app.path));
         m_entries.push_back({unicode::folded(app.name), unicode::lowered(app.name), name_collation::sortKey(app.name)});
+    }
     m_nameOrder.resize(m_entries.size());
-    std::iota(m_nameOrder.begin(), m_nameOrder.end(), std::size_t {0});
+    std::iota(m_nameOrder.begin(), m_nameOrder.end(), std::uint32_t {0});
     std::stable_sort(m_nameOrder.begin(), m_nameOrder.end(),
-                     [&](std::size_t a, std::size_t b) { return m_entries[a].sortKey < m_entries[b].sortKey; });
+                     [&](std::uint32_t a, std::uint32_t b) { return m_entries[a].sortKey < m_entries[b].sortKey; });
 }
 
-std::vector<AppInfo> SearchIndex::search(const std::string& query) const
+std::vector<std::uint32_t> SearchIndex::search(const std::string& query) const
 {
     if (query.empty())
         return {};
     const std::string needle = unicode::folded(query);
-    std::vector<std::size_t> prefixed;
-    std::vector<std::size_t> containing;
+    // Prefix matches go to the front in one pass; the others wait in a second list
+    // and follow them, so both keep the name order.
+    std::vector<std::uint32_t> results;
+    std::vector<std::uint32_t> containing;
     for (const auto i : m_nameOrder) {
         const Entry& entry = m_entries[i];
         if (entry.folded.find(needle) == std::string::npos)
             continue;
-        (entry.lowered.starts_with(query) ? prefixed : containing).push_back(i);
+        (entry.lowered.starts_with(query) ? results : containing).push_back(i);
     }
-    std::vector<AppInfo> results;
-    results.reserve(prefixed.size() + containing.size());
-    for (const auto i : prefixed)
-        results.push_back(m_apps[i]);
-    for (const auto i : containing)
-        results.push_back(m_apps[i]);
+    results.insert(results.end(), containing.begin(), containing.end());
     return results;
 }

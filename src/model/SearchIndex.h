@@ -1,7 +1,9 @@
 #pragma once
 
 #include "catalog/AppInfo.h"
+#include "catalog/LaunchItem.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,9 +19,14 @@ public:
     SearchIndex() = default;
     explicit SearchIndex(std::vector<AppInfo> apps);
 
-    // Names containing the normalised query (case ignored, accents count), those
-    // starting with it first, then in the localized name order.
-    std::vector<AppInfo> search(const std::string& query) const;
+    // Positions (in apps() and items()) of the names containing the normalised query
+    // (case ignored, accents count), those starting with it first, then in the
+    // localized name order.
+    std::vector<std::uint32_t> search(const std::string& query) const;
+
+    const std::vector<AppInfo>& apps() const { return m_apps; }
+    // Each application as an app item, made once so that results are only positions.
+    const Layout& items() const { return m_items; }
 
 private:
     struct Entry {
@@ -28,7 +35,8 @@ private:
         std::string sortKey; // collation order
     };
     std::vector<AppInfo> m_apps;
+    Layout m_items;
     std::vector<Entry> m_entries;
-    // Entry indices in name order, sorted once so a keystroke never compares names.
-    std::vector<std::size_t> m_nameOrder;
+    // Entry positions in name order, sorted once so a keystroke never compares names.
+    std::vector<std::uint32_t> m_nameOrder;
 };

@@ -205,7 +205,7 @@ void LauncherRootView::apply(const std::optional<AnimationCurve>& curve, const M
 
 void LauncherRootView::updateTiles(const std::optional<AnimationCurve>& curve, double now, bool itemsChanged)
 {
-    const Layout displayed = m_model.displayedItems();
+    const DisplayedItems displayed = m_model.displayedItems();
     m_searching = m_model.isSearching();
     m_noResults = m_searching && displayed.empty();
     if (itemsChanged || m_displayedKeys.empty()) {

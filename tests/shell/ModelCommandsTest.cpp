@@ -32,7 +32,7 @@ TEST_F(ModelCommandsTest, AFailedImportSaysSoInTheAlertsWordsAndChangesNothing)
 {
     makeModel("Alpha,Zed");
     const int saves = saveCount();
-    for (const std::string bytes : {std::string(), std::string("[1,2]"), std::string("\xff\xfe garbage")}) {
+    for (const std::string& bytes : {std::string(), std::string("[1,2]"), std::string("\xff\xfe garbage")}) {
         const auto reply = model_commands::run(model(), {"import", bytes});
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, 1);

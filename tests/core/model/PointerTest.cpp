@@ -118,7 +118,7 @@ TEST_F(Pointer, DuringASearchAPressThatMovesClearsTheMarkAndNeverDrags)
 {
     start("Alpha,Beta,Gamma");
     model().setSearchText("Bet");
-    ASSERT_EQ(describe(model().displayedItems()), "Beta");
+    ASSERT_EQ(describe(model().displayedItems().toLayout()), "Beta");
     press(icon(0));
     EXPECT_EQ(model().pressedID(), "a:" + pathOf("Beta"));
     moveTo(offset(icon(0), 30, 0));

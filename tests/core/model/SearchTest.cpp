@@ -10,7 +10,7 @@ class Search : public ModelFixture {
 protected:
     std::string results()
     {
-        return describe(model().displayedItems());
+        return describe(model().displayedItems().toLayout());
     }
 };
 
