@@ -154,3 +154,14 @@ read -r cpu_median cpu_p99 _ < <(awk '{print $2}' "$work/b4-inside" | stats)
 read -r outside_median outside_p99 _ < <(stats <"$work/b4-outside")
 echo "B4 hot key to launcher painted ($count presses): from the key event in the program median ${inside_median} ms, p99 ${inside_p99} ms (target p99 <= 16.7 ms)"
 echo "   from xdotool's start median ${outside_median} ms, p99 ${outside_p99} ms; CPU used by the program median ${cpu_median} ms, p99 ${cpu_p99} ms"
+
+# For bench/table.sh: the figures as "<key> <value>" lines.
+if [[ -n "${TILEWARDEN_BENCH_SUMMARY:-}" ]]; then
+  {
+    echo "b3_launcher_ms $launcher_ms"
+    echo "b3_bare_ms $bare_ms"
+    echo "b4_median_ms $inside_median"
+    echo "b4_p99_ms $inside_p99"
+    awk -v l="$launcher_rss" -v b="$bare_rss" 'BEGIN { printf "b8_launcher_mb %.2f\nb8_bare_mb %.2f\n", l / 1024, b / 1024 }'
+  } >"$TILEWARDEN_BENCH_SUMMARY"
+fi
