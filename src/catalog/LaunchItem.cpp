@@ -30,6 +30,34 @@ bool LaunchItem::hasId(std::string_view text) const
     return text.size() == 38 && text.starts_with("f:") && text.substr(2) == folderValue()->id.toString();
 }
 
+namespace {
+
+// FNV-1a, which can go on from where an earlier part of the text left it.
+constexpr std::uint64_t fnvBasis = 14695981039346656037ULL;
+
+std::uint64_t fnv1a(std::string_view text, std::uint64_t hash = fnvBasis)
+{
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+} // namespace
+
+std::uint64_t LaunchItem::idHash() const
+{
+    if (const auto* path = appPath())
+        return fnv1a(*path, fnv1a("a:"));
+    return fnv1a(id());
+}
+
+std::uint64_t idHash(std::string_view id)
+{
+    return fnv1a(id);
+}
+
 bool operator==(const LaunchItem& a, const LaunchItem& b)
 {
     if (a.value.index() != b.value.index())

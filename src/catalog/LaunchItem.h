@@ -3,6 +3,7 @@
 #include "catalog/Folder.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -27,9 +28,15 @@ struct LaunchItem {
     // Same as id() == text, without building the id: lookups by id run on every
     // pointer move of a drag.
     bool hasId(std::string_view text) const;
+    // A 64-bit hash of id() made without building it: the views keep the hashes of
+    // thousands of displayed items per keystroke. Always equals idHash(id()).
+    std::uint64_t idHash() const;
 
     friend bool operator==(const LaunchItem& a, const LaunchItem& b);
 };
+
+// The hash that LaunchItem::idHash() gives for the item with this id.
+std::uint64_t idHash(std::string_view id);
 
 struct LaunchItemHash {
     std::size_t operator()(const LaunchItem& item) const;

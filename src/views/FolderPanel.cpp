@@ -17,7 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -199,9 +200,11 @@ void FolderPanel::update(const std::optional<AnimationCurve>& curve, double now,
             targets.push_back(std::move(target));
         }
     }
-    std::unordered_set<std::string> displayed;
+    std::vector<std::uint64_t> displayed;
+    displayed.reserve(open->apps.size());
     for (const auto& path : open->apps)
-        displayed.insert("a:" + path);
+        displayed.push_back(idHash("a:" + path));
+    std::sort(displayed.begin(), displayed.end());
     const double offset = -p.width * static_cast<double>(shown) + m_model.folderScrollOffset();
     m_tiles.update(std::move(targets), offset, displayed, curve, now);
     prepareArt(dpr);

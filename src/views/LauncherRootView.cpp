@@ -212,7 +212,8 @@ void LauncherRootView::updateTiles(const std::optional<AnimationCurve>& curve, d
         m_displayedKeys.clear();
         m_displayedKeys.reserve(displayed.size());
         for (const auto& item : displayed)
-            m_displayedKeys.insert(item.id());
+            m_displayedKeys.push_back(item.idHash());
+        std::sort(m_displayedKeys.begin(), m_displayedKeys.end());
     }
 
     const double offset = -m_model.size().width * static_cast<double>(m_model.page()) + m_model.scrollOffset();

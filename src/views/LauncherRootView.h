@@ -18,7 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
+#include <cstdint>
 #include <vector>
 
 class BackgroundLayer;
@@ -118,7 +118,7 @@ private:
     AnimatedValue m_stepShown {0};
     TileStrip m_tiles;
     FloatingIcon m_floating;
-    std::unordered_set<std::string> m_displayedKeys;
+    std::vector<std::uint64_t> m_displayedKeys; // sorted id hashes of the displayed items
     bool m_searching = false;
     bool m_noResults = false;
     bool m_showLanguageStep = false;

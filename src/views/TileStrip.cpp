@@ -3,7 +3,16 @@
 #include <algorithm>
 #include <utility>
 
-void TileStrip::update(std::vector<Target> targets, double offset, const std::unordered_set<std::string>& displayed,
+namespace {
+
+bool holds(const std::vector<std::uint64_t>& sortedHashes, const std::string& key)
+{
+    return std::binary_search(sortedHashes.begin(), sortedHashes.end(), idHash(key));
+}
+
+} // namespace
+
+void TileStrip::update(std::vector<Target> targets, double offset, const std::vector<std::uint64_t>& displayed,
                        const std::optional<AnimationCurve>& curve, double now)
 {
     m_offset.setTarget(offset, curve, now);
@@ -36,7 +45,7 @@ void TileStrip::update(std::vector<Target> targets, double offset, const std::un
         tile.merge.jumpTo(target.mergeTarget ? 1 : 0);
         // Only an item new to the display fades in; one that slid into the window of
         // laid-out pages is part of a page that is already there.
-        if (curve && !m_displayed.contains(target.key)) {
+        if (curve && !holds(m_displayed, target.key)) {
             tile.opacity.jumpTo(0);
             tile.opacity.setTarget(1, curve, now);
         }
@@ -54,7 +63,7 @@ void TileStrip::update(std::vector<Target> targets, double offset, const std::un
             continue;
         if (!tile.leaving) {
             tile.leaving = true;
-            if (!displayed.contains(tile.target.key))
+            if (!holds(displayed, tile.target.key))
                 tile.opacity.setTarget(0, curve, now);
         }
         leaving.push_back(std::move(tile));

@@ -7,10 +7,10 @@
 #include "views/IconTile.h"
 #include "views/animation/AnimatedValue.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 // The presented tiles of a row of pages (the main grid, or the open folder's pages).
@@ -55,8 +55,8 @@ public:
     };
 
     // Aims the strip at `targets` (in drawing order) and `offset`. `displayed` holds the
-    // key of every item currently displayed, on any page.
-    void update(std::vector<Target> targets, double offset, const std::unordered_set<std::string>& displayed,
+    // idHash of every item currently displayed, on any page, sorted.
+    void update(std::vector<Target> targets, double offset, const std::vector<std::uint64_t>& displayed,
                 const std::optional<AnimationCurve>& curve, double now);
     // Drops every tile at once (the strip is gone, or the geometry changed wholesale).
     void clear();
@@ -73,5 +73,5 @@ public:
 private:
     std::vector<Tile> m_tiles;
     AnimatedValue m_offset {0, 0.01};
-    std::unordered_set<std::string> m_displayed;
+    std::vector<std::uint64_t> m_displayed; // sorted id hashes, as last given to update()
 };

@@ -30,6 +30,19 @@ TEST(LaunchItem, IdsUseThePathOrTheUpperCaseFolderUuid)
     EXPECT_EQ(LaunchItem::folder({*uuid, "Tools", {}}).id(), "f:0F8FAD5B-D9CB-469F-A165-70867728950E");
 }
 
+TEST(LaunchItem, IdHashesMatchTheHashOfTheIdText)
+{
+    const auto uuid = Uuid::parse("0f8fad5b-d9cb-469f-a165-70867728950e");
+    ASSERT_TRUE(uuid);
+    const LaunchItem items[] = {LaunchItem::app("/a/b.desktop"), LaunchItem::app(""),
+                                LaunchItem::folder({*uuid, "Tools", {"/a/b.desktop"}})};
+    for (const auto& item : items)
+        EXPECT_EQ(item.idHash(), idHash(item.id())) << item.id();
+    // The kind is part of the id: an app whose path reads like a folder id differs.
+    EXPECT_NE(LaunchItem::app("0F8FAD5B-D9CB-469F-A165-70867728950E").idHash(), items[2].idHash());
+    EXPECT_NE(items[0].idHash(), LaunchItem::app("/a/c.desktop").idHash());
+}
+
 TEST(LaunchItem, CanonicallyEquivalentPathsAreEqualAndHashAlike)
 {
     const auto a = LaunchItem::app(precomposed);
