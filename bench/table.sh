@@ -84,7 +84,7 @@ difference() { # label, figure, baseline, unit, baseline's name, allowed differe
 
 gio=$(value "$out/core.json" '^BM_FirstScanGio.*_median$' real_time)
 first=$(value "$out/core.json" '^BM_FirstScanOurs.*_median$' real_time)
-rescan=$(value "$out/core.json" '^BM_RescanUnchangedOurs' real_time)
+rescan=$(value "$out/core.json" '^BM_RescanOursCached.*_median$' real_time)
 search=$(value "$out/core.json" '^BM_SearchFreshQuery' p99_us)
 reconcile=$(value "$out/core.json" '^reconcileAfterScan' real_time)
 paint1080=$(value "$out/paint.json" '^paintPage/1920/1080.*_median$' real_time)

@@ -1,6 +1,7 @@
 // Tilewarden: one start of the program, from the command line to the event loop.
 
 #include "catalog/JsonPreferencesStore.h"
+#include "catalog/ScanCache.h"
 #include "localization/AppLanguage.h"
 #include "localization/L.h"
 #include "platform/linux/TerminationSignals.h"
@@ -51,8 +52,10 @@ std::unique_ptr<InstanceServer> claimInstanceSocket(bool& anotherLauncherRuns)
 
 int runLauncher(int& argc, char* argv[], const Command& command)
 {
-    // The model's start-up scan runs while the display is being connected.
-    EarlyScan firstScan;
+    // The model's start-up scan runs while the display is being connected. Its cache
+    // lets the rescans before every show judge again only the entries that changed.
+    ScanCache scanCache;
+    EarlyScan firstScan(scanCache);
 
     // 1. The stored interface language, applied to the string table and to Qt's dialogs.
     JsonPreferencesStore preferences;

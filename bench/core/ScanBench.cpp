@@ -1,5 +1,6 @@
 // The first scan of 2,000 desktop entries, ours against GIO's g_app_info_get_all() on
-// the same tree.
+// the same tree; and a rescan of the same entries, unchanged, through the cache that
+// an earlier scan filled, against the same GIO call.
 //
 // GIO keeps its desktop-file folders, XDG_DATA_DIRS and the current desktop for the
 // rest of a process after its first call, and the launcher's scan that matters most is
@@ -11,8 +12,13 @@
 // start-up. The files are in the page cache for both (a warm-up run comes first).
 // Next to the wall time, cpu_ms gives the processor time of the child's threads, the
 // steadier figure on a busy machine.
+//
+// A rescan child first scans once, unmeasured, to fill its cache, as the launcher's
+// start-up scan does; the measured call is the second scan. GIO's own second call in a
+// process is measured the same way, for comparison.
 #include "catalog/AppScanner.h"
 #include "catalog/DesktopEntryReader.h"
+#include "catalog/ScanCache.h"
 #include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
@@ -25,6 +31,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,15 +66,19 @@ std::string desktopEntry(int index)
     return text;
 }
 
-// A user folder, two system folders and a vendor subfolder, 2,000 unique IDs in all.
+// A user folder, two system folders and a vendor subfolder, 2,000 unique IDs in all,
+// written a day ago: installed entries are long settled, and a cache does not keep what
+// was modified moments ago.
 struct Tree {
     TempDir folder;
 
     Tree()
     {
-        const auto write = [](const std::filesystem::path& path, const std::string& text) {
+        const auto written = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+        const auto write = [written](const std::filesystem::path& path, const std::string& text) {
             std::filesystem::create_directories(path.parent_path());
             std::ofstream(path) << text;
+            std::filesystem::last_write_time(path, written);
         };
         for (int i = 0; i < entryCount; ++i) {
             std::filesystem::path path;
@@ -193,27 +204,83 @@ void BM_FirstScanGio(benchmark::State& state)
 }
 BENCHMARK(BM_FirstScanGio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
 
+// The launcher's own first scan, which fills the cache for later ones.
+void BM_FirstScanOursFillingCache(benchmark::State& state)
+{
+    runAsChild(state, "fill", entryCount - entryCount / noDisplayEvery);
+}
+BENCHMARK(BM_FirstScanOursFillingCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
+
+// Set against BM_FirstScanGio: the launcher rescans on every show.
+void BM_RescanOursCached(benchmark::State& state)
+{
+    runAsChild(state, "rescan", entryCount - entryCount / noDisplayEvery);
+}
+BENCHMARK(BM_RescanOursCached)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
+
+void BM_RescanGio(benchmark::State& state)
+{
+    runAsChild(state, "gio-rescan", entryCount);
+}
+BENCHMARK(BM_RescanGio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
+
+std::vector<std::string> treeRoots()
+{
+    const std::string root = tree().folder.str();
+    return {root + "/data/applications", root + "/sys/applications", root + "/sys2/applications"};
+}
+
 // Later scans in one process, as on every show of the launcher.
 void BM_RepeatedScanOurs(benchmark::State& state)
 {
-    const std::string root = tree().folder.str();
-    const std::vector<std::string> roots {root + "/data/applications", root + "/sys/applications",
-                                          root + "/sys2/applications"};
+    const std::vector<std::string> roots = treeRoots();
     const DesktopEntryReader reader;
     for (auto _ : state)
         benchmark::DoNotOptimize(AppScanner::scan(roots, reader));
 }
 BENCHMARK(BM_RepeatedScanOurs)->Unit(benchmark::kMillisecond);
 
-// In a child: the one measured call, before main() and before anything else touched GIO.
-long measuredCall(std::string_view kind)
+// The same through a warm cache; cache_kb is what the cache holds on the heap.
+void BM_RepeatedScanOursCached(benchmark::State& state)
 {
-    if (kind == "ours")
-        return static_cast<long>(AppScanner::scan(AppScanner::searchRoots(ScanMode::normal), DesktopEntryReader {}).size());
+    const std::vector<std::string> roots = treeRoots();
+    const DesktopEntryReader reader;
+    AppScanner::scan(roots, reader); // GLib's and GIO's one-time allocations, outside the count
+    const std::size_t heapBefore = ::mallinfo2().uordblks;
+    ScanCache cache;
+    AppScanner::scan(roots, reader, &cache);
+    const std::size_t heapAfter = ::mallinfo2().uordblks;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AppScanner::scan(roots, reader, &cache));
+    state.counters["cache_kb"] = static_cast<double>(heapAfter - heapBefore) / 1024.0;
+    state.counters["kept"] = static_cast<double>(cache.size());
+}
+BENCHMARK(BM_RepeatedScanOursCached)->Unit(benchmark::kMillisecond);
+
+long gioCall()
+{
     GList* all = g_app_info_get_all();
     const long count = static_cast<long>(g_list_length(all));
     g_list_free_full(all, g_object_unref);
     return count;
+}
+
+// In a child: the one measured call, before main() and before anything else touched GIO
+// except the unmeasured first call of a rescan.
+long measuredCall(std::string_view kind, ScanCache& cache)
+{
+    if (kind == "gio" || kind == "gio-rescan")
+        return gioCall();
+    const std::vector<std::string> roots = AppScanner::searchRoots(ScanMode::normal);
+    return static_cast<long>(AppScanner::scan(roots, DesktopEntryReader {}, kind == "ours" ? nullptr : &cache).size());
+}
+
+void prepareCall(std::string_view kind, ScanCache& cache)
+{
+    if (kind == "rescan")
+        AppScanner::scan(AppScanner::searchRoots(ScanMode::normal), DesktopEntryReader {}, &cache);
+    else if (kind == "gio-rescan")
+        gioCall();
 }
 
 [[maybe_unused]] const bool childDone = [] {
@@ -225,9 +292,11 @@ long measuredCall(std::string_view kind)
         ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
         return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
     };
+    ScanCache cache;
+    prepareCall(kind, cache);
     const long long cpuStart = processorTime();
     const auto start = std::chrono::steady_clock::now();
-    const long count = measuredCall(kind);
+    const long count = measuredCall(kind, cache);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     const long long cpu = processorTime() - cpuStart;
     std::printf("%ld %lld %lld\n", count, static_cast<long long>(std::chrono::nanoseconds(elapsed).count()), cpu);

@@ -1,6 +1,7 @@
 #include "catalog/AppScanner.h"
 
 #include "catalog/DesktopEntryReader.h"
+#include "catalog/ScanCache.h"
 #include "catalog/UnicodeText.h"
 #include "platform/XdgFolders.h"
 
@@ -72,7 +73,11 @@ bool isFolder(const std::string& path, unsigned char type)
 
 class Walk {
 public:
-    explicit Walk(const EntryReader& reader) : m_reader(reader), m_extension(reader.extension()) { }
+    Walk(const EntryReader& reader, ScanCache* cache) : m_reader(reader), m_extension(reader.extension())
+    {
+        if (cache != nullptr)
+            m_cachePass.emplace(*cache, reader);
+    }
 
     void visitRoot(std::string root)
     {
@@ -128,12 +133,13 @@ private:
             return;
         if (std::optional<std::string> id = m_reader.identifier(entry); id && !m_seenIds.insert(std::move(*id)).second)
             return;
-        if (std::optional<AppInfo> app = m_reader.read(entry))
+        if (std::optional<AppInfo> app = m_cachePass ? m_cachePass->read(entry) : m_reader.read(entry))
             m_result.push_back(std::move(*app));
     }
 
     const EntryReader& m_reader;
     const std::string_view m_extension;
+    std::optional<ScanCache::Pass> m_cachePass;
     std::unordered_set<std::string> m_seenPaths;
     std::unordered_set<std::string> m_seenIds;
     std::vector<AppInfo> m_result;
@@ -144,6 +150,11 @@ private:
 std::vector<AppInfo> scan()
 {
     return scan(searchRoots(), DesktopEntryReader {});
+}
+
+std::vector<AppInfo> scan(ScanCache& cache)
+{
+    return scan(searchRoots(), DesktopEntryReader {}, &cache);
 }
 
 std::vector<std::string> searchRoots()
@@ -170,9 +181,9 @@ std::vector<std::string> searchRoots(ScanMode mode)
     return roots;
 }
 
-std::vector<AppInfo> scan(const std::vector<std::string>& roots, const EntryReader& reader)
+std::vector<AppInfo> scan(const std::vector<std::string>& roots, const EntryReader& reader, ScanCache* cache)
 {
-    Walk walk(reader);
+    Walk walk(reader, cache);
     for (const std::string& root : roots)
         walk.visitRoot(root);
     return walk.takeResult();

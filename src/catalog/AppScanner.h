@@ -7,6 +7,7 @@
 #include <vector>
 
 class EntryReader;
+class ScanCache;
 
 // Finds the installed applications. Never fails: unreadable folders, broken links
 // and rejected entries only shorten the result.
@@ -14,6 +15,10 @@ namespace AppScanner {
 
 // Every application found on the search roots, in discovery order.
 std::vector<AppInfo> scan();
+
+// The same, judging again only the entries that changed since the scans that
+// filled `cache`.
+std::vector<AppInfo> scan(ScanCache& cache);
 
 // The folders where a scan starts, in scan order.
 std::vector<std::string> searchRoots();
@@ -30,6 +35,7 @@ std::vector<std::string> searchRoots(ScanMode mode);
 // The walk behind scan(), over explicit roots and for any kind of entry. Folders down
 // to three levels below a root are listed, in byte order of their names; hidden
 // names are skipped; the first entry reached for a file, and for an identifier, wins.
-std::vector<AppInfo> scan(const std::vector<std::string>& roots, const EntryReader& reader);
+// With a cache, entries are judged through it.
+std::vector<AppInfo> scan(const std::vector<std::string>& roots, const EntryReader& reader, ScanCache* cache = nullptr);
 
 } // namespace AppScanner

@@ -17,4 +17,7 @@ public:
     bool isOwnEntry(const ScanEntry& entry) const override;
     std::optional<std::string> identifier(const ScanEntry& entry) const override;
     std::optional<AppInfo> read(const ScanEntry& entry) const override;
+    EntryJudgement judge(const ScanEntry& entry, ProgramLookup& programs) const override;
+    std::string judgementContext() const override;
+    std::string locateProgram(const std::string& program, const std::string& foundBefore) const override;
 };

@@ -2,8 +2,9 @@
 
 #include "catalog/AppScanner.h"
 
-EarlyScan::EarlyScan()
-    : m_thread([this] { m_result = AppScanner::scan(); })
+EarlyScan::EarlyScan(ScanCache& cache)
+    : m_cache(cache)
+    , m_thread([this] { m_result = AppScanner::scan(m_cache); })
 {
 }
 

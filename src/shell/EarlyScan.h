@@ -5,12 +5,15 @@
 #include <thread>
 #include <vector>
 
+class ScanCache;
+
 // The start-up scan, begun on a thread of its own as the process starts, so that it
 // overlaps with connecting to the display; the model still takes its result
 // synchronously while it is created.
 class EarlyScan {
 public:
-    EarlyScan();
+    // The scan fills `cache`, which the run's later scans share; it outlives this.
+    explicit EarlyScan(ScanCache& cache);
     ~EarlyScan();
     EarlyScan(const EarlyScan&) = delete;
     EarlyScan& operator=(const EarlyScan&) = delete;
@@ -18,8 +21,10 @@ public:
     // Waits for the scan and hands over its result; once only.
     std::vector<AppInfo> take();
     bool taken() const { return m_taken; }
+    ScanCache& cache() const { return m_cache; }
 
 private:
+    ScanCache& m_cache;
     std::vector<AppInfo> m_result;
     std::thread m_thread;
     bool m_taken = false;

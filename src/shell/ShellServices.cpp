@@ -41,12 +41,13 @@ LauncherModelEnvironment ShellServices::environment()
         .backgroundRunner = *backgroundRunner,
         .layoutStore = layoutStore,
         // The model's first scan runs on the main thread, before any rescan can start on
-        // the worker, so only the main thread ever touches the early scan.
+        // the worker, so only the main thread ever touches the early scan. Scans take
+        // turns with the cache, on whichever thread they run.
         .scan =
-            [first = m_firstScan] {
+            [first = m_firstScan, cache = m_firstScan != nullptr ? &m_firstScan->cache() : &scanCache] {
                 if (first != nullptr && !first->taken())
                     return first->take();
-                return AppScanner::scan();
+                return AppScanner::scan(*cache);
             },
         .syncIcons = app_icons::sync,
         .homeFolder = xdg::home,

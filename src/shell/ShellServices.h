@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/LayoutStore.h"
+#include "catalog/ScanCache.h"
 #include "model/LauncherModelEnvironment.h"
 #include "platform/qt/QtMainQueue.h"
 #include "platform/qt/SystemClock.h"
@@ -19,7 +20,8 @@ public:
         onCallingThread,  // a command run without a window: done before the call returns
     };
 
-    // With `firstScan`, the model's first scan takes that scan's result.
+    // With `firstScan`, the model's first scan takes that scan's result, and later
+    // scans share its cache.
     ShellServices(PreferencesStore& preferences, Rescans rescans, EarlyScan* firstScan = nullptr);
     ~ShellServices();
     ShellServices(const ShellServices&) = delete;
@@ -30,6 +32,9 @@ public:
     QtMainQueue mainQueue;
     SystemClock clock;
     PreferencesStore& preferences;
+    // The scans' cache when there is no first scan to share one. Declared before the
+    // runner, whose last scan may still use it while the runner goes.
+    ScanCache scanCache;
     std::unique_ptr<BackgroundRunner> backgroundRunner;
     LayoutStore layoutStore;
 
