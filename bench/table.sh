@@ -4,7 +4,7 @@
 # program to compare with, its budget, with the ratio between the two.
 #
 #   B1  first scan of 2,000 desktop entries        vs GIO g_app_info_get_all()   <= 1.0x
-#   B2  rescan of the same, unchanged               vs GIO g_app_info_get_all()   <= 0.1x
+#   B2  rescan of the same, unchanged               vs GIO's call made again      <= 0.1x
 #   B3  exec to first painted frame, 500 apps       vs a bare Qt window            <= 1.15x
 #   B4  hot key to launcher painted, p99            budget 16.7 ms (one frame)
 #   B5  keystroke to results over 10,000 apps, p99  budget 1 ms
@@ -84,6 +84,7 @@ difference() { # label, figure, baseline, unit, baseline's name, allowed differe
 
 gio=$(value "$out/core.json" '^BM_FirstScanGio.*_median$' real_time)
 first=$(value "$out/core.json" '^BM_FirstScanOurs.*_median$' real_time)
+gio_again=$(value "$out/core.json" '^BM_RescanGio.*_median$' real_time)
 rescan=$(value "$out/core.json" '^BM_RescanOursCached.*_median$' real_time)
 search=$(value "$out/core.json" '^BM_SearchFreshQuery' p99_us)
 reconcile=$(value "$out/core.json" '^reconcileAfterScan' real_time)
@@ -100,7 +101,7 @@ echo
 echo "Tilewarden performance, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 printf "%-44s %14s %14s %-24s %s\n" "figure" "measured" "baseline" "" "ratio (target)"
 row "B1 first scan, 2,000 entries" "$first" "$gio" ms "GIO g_app_info_get_all" 1.0
-row "B2 unchanged rescan, 2,000 entries" "$rescan" "$gio" ms "GIO g_app_info_get_all" 0.1
+row "B2 unchanged rescan, 2,000 entries" "$rescan" "$gio_again" ms "GIO's call, again" 0.1
 row "B3 exec to first frame, 500 apps (median)" "$(shell_value b3_launcher_ms)" "$(shell_value b3_bare_ms)" ms "bare Qt window" 1.15
 row "B4 hot key to painted (p99)" "$(shell_value b4_p99_ms)" 16.7 ms "one 60 Hz frame" 1.0
 row "B5 keystroke, 10,000 apps (p99)" "$(awk -v v="$search" 'BEGIN { print v / 1000 }')" 1 ms "budget" 1.0
