@@ -1,9 +1,11 @@
 #include "views/BackgroundLayer.h"
 
+#include "platform/linux/X11ScreenGrab.h"
 #include "views/ImageEffects.h"
 #include "views/Painting.h"
 
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QtGui/qguiapplication_platform.h>
 #include <QLinearGradient>
@@ -20,19 +22,23 @@ namespace {
 // The desktop is blurred at an eighth of its size: as smooth as a large blur on the
 // full picture for a small share of the work.
 constexpr int backdropReduction = 8;
+// The composite's pixels per widget pixel, each way.
+constexpr int compositeReduction = 2;
 constexpr double backdropSigma = 3.5; // pixels of the reduced picture
 constexpr double gradientOpacity = 0.58;
 constexpr double glowRadius = 900;
 
-bool canGrabScreen()
+const QNativeInterface::QX11Application* x11Screen()
 {
 #if QT_CONFIG(xcb)
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return false;
+        return nullptr;
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr && x11->display() != nullptr && x11->connection() != nullptr;
+    if (x11 == nullptr || x11->display() == nullptr || x11->connection() == nullptr)
+        return nullptr;
+    return x11;
 #else
-    return false;
+    return nullptr;
 #endif
 }
 
@@ -69,6 +75,49 @@ void dither(QImage& image)
     }
 }
 
+// Copies `picture`, at half the widget's pixels, twice as large into the memory the
+// painter draws to, within `region`: each row is widened once and written twice, where
+// the painter's own enlarging goes pixel by pixel at several times the cost, on every
+// frame. False, with nothing drawn, where the painter does not draw into plain 32-bit
+// memory at the widget's own scale.
+bool doubleInto(QPainter& painter, const QImage& picture, const QRegion& region)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster || engine->paintDevice() == nullptr
+        || engine->paintDevice()->devType() != QInternal::Image || picture.devicePixelRatio() * compositeReduction != 1
+        || picture.depth() != 32)
+        return false;
+    auto* target = static_cast<QImage*>(engine->paintDevice());
+    // A shared picture would be copied on the first write, away from the painter.
+    if ((target->format() != QImage::Format_RGB32 && target->format() != QImage::Format_ARGB32_Premultiplied)
+        || !target->isDetached())
+        return false;
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::round(transform.dx())
+        || transform.dy() != std::round(transform.dy()))
+        return false;
+    const QPoint offset(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+    const QRect covered = QRect(offset, picture.size() * compositeReduction) & target->rect();
+    for (const QRect& area : region) {
+        const QRect rect = area.translated(offset) & covered;
+        if (rect.isEmpty())
+            continue;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine((y - offset.y()) / 2));
+            auto* to = reinterpret_cast<QRgb*>(target->scanLine(y));
+            if (y > rect.top() && (y - offset.y()) % 2 == 1) {
+                // The same source row as the line above: a plain copy.
+                const auto* above = reinterpret_cast<const QRgb*>(target->constScanLine(y - 1));
+                std::copy(above + rect.left(), above + rect.right() + 1, to + rect.left());
+                continue;
+            }
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                to[x] = from[(x - offset.x()) / 2] | 0xff000000u;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 BackgroundLayer::BackgroundLayer(QWidget* parent) : QWidget(parent)
@@ -76,6 +125,8 @@ BackgroundLayer::BackgroundLayer(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
+
+BackgroundLayer::~BackgroundLayer() = default;
 
 BackgroundLayer::Colors BackgroundLayer::colors(BackgroundTheme theme)
 {
@@ -111,49 +162,60 @@ void BackgroundLayer::setTheme(BackgroundTheme theme)
 
 void BackgroundLayer::prepareBackdrop(QScreen* screen)
 {
-    if (screen == nullptr || !canGrabScreen()) {
+    const auto* x11 = x11Screen();
+    if (screen == nullptr || x11 == nullptr) {
         setBackdrop({}, true);
         return;
     }
-    const QPixmap grabbed = screen->grabWindow(0);
-    setBackdrop(grabbed.toImage(), false);
+    // Straight from the X server's memory, reduced on the way: a full-size copy through
+    // the socket costs more than everything else a showing does.
+    if (!m_screenGrab)
+        m_screenGrab = std::make_unique<X11ScreenGrab>();
+    const QRect area(screen->geometry().topLeft(), screen->geometry().size() * screen->devicePixelRatio());
+    if (auto reduced = m_screenGrab->grab(x11->connection(), x11->display(), area, backdropReduction)) {
+        setReducedBackdrop(std::move(*reduced));
+        return;
+    }
+    setBackdrop(screen->grabWindow(0).toImage(), false);
 }
 
 void BackgroundLayer::setBackdrop(const QImage& image, bool blurred)
 {
-    if (image.isNull()) {
-        m_backdrop = QImage();
-    } else if (blurred) {
+    if (image.isNull() || blurred) {
         m_backdrop = image;
-    } else {
-        const QSize reduced(std::max(1, image.width() / backdropReduction), std::max(1, image.height() / backdropReduction));
-        QImage small = image.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        image_effects::blur(small, backdropSigma);
-        // Enlarged in doublings, each smoothed a little, up to half the screen: one
-        // large bilinear step would leave a visible lattice in the blur.
-        while (small.width() * 4 <= image.width()) {
-            small = small.scaled(small.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            image_effects::blur(small, 1.0);
-        }
-        m_backdrop = small;
+        m_stale = true;
+        update();
+        return;
     }
+    setReducedBackdrop(image_effects::reduce(image, backdropReduction));
+}
+
+void BackgroundLayer::setReducedBackdrop(QImage reduced)
+{
+    image_effects::blur(reduced, backdropSigma);
+    m_backdrop = std::move(reduced);
     m_stale = true;
     update();
 }
 
 const QPixmap& BackgroundLayer::composite()
 {
-    if (m_stale || m_composite.size() != size() * devicePixelRatioF())
+    if (m_stale || m_composite.size() != compositeSize())
         rebuild();
     return m_composite;
+}
+
+QSize BackgroundLayer::compositeSize() const
+{
+    const QSizeF pixels = QSizeF(size()) * devicePixelRatioF() / compositeReduction;
+    return {static_cast<int>(std::ceil(pixels.width())), static_cast<int>(std::ceil(pixels.height()))};
 }
 
 void BackgroundLayer::rebuild()
 {
     m_stale = false;
-    const qreal dpr = devicePixelRatioF();
-    const QSize pixels = size() * dpr;
+    const qreal ratio = devicePixelRatioF() / compositeReduction;
+    const QSize pixels = compositeSize();
     if (pixels.isEmpty()) {
         m_composite = QPixmap();
         return;
@@ -162,12 +224,14 @@ void BackgroundLayer::rebuild()
 
     // The theme's layers depend only on the size and the theme, not on the desktop
     // behind: made once, they are laid over each new backdrop in one step.
-    if (m_overlay.size() != pixels || m_overlay.devicePixelRatio() != dpr || m_overlayTheme != m_theme) {
+    if (m_overlay.size() != pixels || m_overlayRatio != ratio || m_overlayTheme != m_theme) {
         m_overlay = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_overlay.setDevicePixelRatio(dpr);
         m_overlay.fill(Qt::transparent);
         m_overlayTheme = m_theme;
+        m_overlayRatio = ratio;
         QPainter painter(&m_overlay);
+        // By hand: a painter scales by a picture's own ratio only above 1.
+        painter.scale(ratio, ratio);
         const Colors c = colors(m_theme);
         QLinearGradient diagonal(area.topLeft(), area.bottomRight());
         diagonal.setColorAt(0, c.start);
@@ -185,27 +249,45 @@ void BackgroundLayer::rebuild()
     }
 
     const bool translucent = window() != nullptr && window()->testAttribute(Qt::WA_TranslucentBackground);
-    QImage canvas(pixels, QImage::Format_ARGB32_Premultiplied);
-    canvas.setDevicePixelRatio(dpr);
-    QPainter painter(&canvas);
+    // Drawn over the last one where it fits: fresh memory costs a page fault for every
+    // page, a good part of a showing. Opaque where it can be: enlarging an opaque picture
+    // onto the window is a plain copy, a translucent one is blended pixel by pixel.
+    if (m_composite.size() != pixels || m_composite.hasAlphaChannel() != translucent) {
+        QImage canvas(pixels, translucent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        m_composite = QPixmap::fromImage(std::move(canvas));
+    }
+    // Painted in its own pixels, whatever ratio it is drawn at.
+    m_composite.setDevicePixelRatio(1);
+    const QRect canvasRect(QPoint(0, 0), pixels);
+    QPainter painter(&m_composite);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     if (m_backdrop.isNull()) {
-        painter.fillRect(area, tint(translucent));
+        painter.fillRect(canvasRect, tint(translucent));
     } else {
+        // Enlarged in doublings, each smoothed a little, up to half the picture: one
+        // large bilinear step would leave a visible lattice in the blur.
+        QImage enlarged = m_backdrop;
+        while (enlarged.width() * 4 <= pixels.width() && enlarged.height() * 4 <= pixels.height()) {
+            enlarged = enlarged.scaled(enlarged.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            image_effects::blur(enlarged, 1.0);
+        }
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(area, m_backdrop);
+        painter.drawImage(QRectF(canvasRect), enlarged, QRectF(enlarged.rect()));
     }
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.drawImage(QPointF(0, 0), m_overlay);
+    painter.drawImage(QRectF(canvasRect), m_overlay, QRectF(m_overlay.rect()));
     painter.end();
-    m_composite = QPixmap::fromImage(std::move(canvas));
+    m_composite.setDevicePixelRatio(ratio);
 }
 
 void BackgroundLayer::paintEvent(QPaintEvent* event)
 {
     const QPixmap& picture = composite();
     QPainter painter(this);
-    if (window() != nullptr && window()->testAttribute(Qt::WA_TranslucentBackground))
+    const bool translucent = window() != nullptr && window()->testAttribute(Qt::WA_TranslucentBackground);
+    if (!translucent && doubleInto(painter, picture.toImage(), event->region()))
+        return;
+    if (translucent)
         painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QRect exposed = event->rect();
     const qreal dpr = picture.devicePixelRatio();

@@ -7,17 +7,23 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <memory>
+
 class QScreen;
+class X11ScreenGrab;
 
 // The launcher's background: the desktop it covers, blurred, with the theme's diagonal
 // gradient over it at 0.58 and a soft white glow from the middle of the top edge.
 // Where the screen cannot be read (Wayland, the offscreen platform) a dark tint takes
 // the desktop's place. Everything is composed into one picture per size, theme and
-// backdrop, so a frame only copies it.
+// backdrop, so a frame only copies it. Nothing in it has detail finer than a few
+// pixels, so that picture has half the screen's pixels each way: a quarter of the
+// memory, and a frame still only copies, each pixel twice.
 class BackgroundLayer final : public QWidget {
     Q_OBJECT
 public:
     explicit BackgroundLayer(QWidget* parent = nullptr);
+    ~BackgroundLayer() override;
 
     void setTheme(BackgroundTheme theme);
     BackgroundTheme theme() const { return m_theme; }
@@ -29,7 +35,8 @@ public:
     void setBackdrop(const QImage& image, bool blurred);
     bool hasBackdrop() const { return !m_backdrop.isNull(); }
 
-    // The composed background as drawn, for the frosted panels drawn over it.
+    // The composed background as drawn, for the frosted panels drawn over it. Its
+    // devicePixelRatio() is half the widget's: it covers the widget at half its pixels.
     const QPixmap& composite();
 
     struct Colors {
@@ -48,11 +55,16 @@ protected:
 
 private:
     void rebuild();
+    QSize compositeSize() const;
+    // Takes the desktop averaged down to an eighth of its size, and blurs it.
+    void setReducedBackdrop(QImage reduced);
 
     BackgroundTheme m_theme = BackgroundTheme::blue;
     QImage m_backdrop; // blurred, small; enlarged when composed
-    QImage m_overlay; // the theme's gradient and glow, translucent
+    QImage m_overlay; // the theme's gradient and glow, translucent, at the composite's size
     BackgroundTheme m_overlayTheme = BackgroundTheme::blue;
+    qreal m_overlayRatio = 0;
     QPixmap m_composite;
     bool m_stale = true;
+    std::unique_ptr<X11ScreenGrab> m_screenGrab; // made on the first grab; keeps its memory
 };

@@ -244,14 +244,27 @@ kill -TERM "$second_pid" "$first_pid"
 wait_for 10 eval '! kill -0 '"$first_pid"' 2>/dev/null && ! kill -0 '"$second_pid"' 2>/dev/null' \
   || fail "the launchers did not quit on SIGTERM"
 
-step "the hot key's own tests on this display"
+step "the hot key's and the screen grab's own tests on this display"
 # The X server lets go of a client's grabs once it has noticed the client is gone.
 wait_for 10 eval '[[ -z $(xdotool search --name "^Tilewarden$" 2>/dev/null) ]]' \
   || fail "the quit launchers' windows are still on the display"
-"$shell_tests" --gtest_filter='HotKey*' --gtest_brief=1 >"$work/hotkey.log" 2>&1 || {
+"$shell_tests" --gtest_filter='HotKey*:ScreenGrab*' --gtest_brief=1 >"$work/hotkey.log" 2>&1 || {
   cat "$work/hotkey.log" >&2
-  fail "the hot key tests failed"
+  fail "the hot key or screen grab tests failed"
 }
+
+step "the desktop behind the launcher is read on a display without shared memory too"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -extension MIT-SHM 3>"$work/display-noshm" 2>"$work/xvfb-noshm.log" &
+pids+=($!)
+if wait_for 20 test -s "$work/display-noshm"; then
+  DISPLAY=":$(head -n1 "$work/display-noshm")" "$shell_tests" --gtest_filter='ScreenGrab*' --gtest_brief=1 \
+    >"$work/noshm.log" 2>&1 || {
+    cat "$work/noshm.log" >&2
+    fail "the screen grab tests failed without MIT-SHM"
+  }
+else
+  fail "Xvfb without MIT-SHM did not start: $(cat "$work/xvfb-noshm.log")"
+fi
 
 if ((failures)); then
   echo "--- launcher log:" >&2

@@ -5,6 +5,8 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QRegion>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,45 @@ TEST_F(Background, LaysTheGradientOverAGrabbedDesktop)
     const QImage image = layer.grab().toImage();
     const auto colors = BackgroundLayer::colors(BackgroundTheme::blue);
     expectNear(image.pixel(1919, 1079), mix(colors.end, 0.58, QColor(200, 40, 40)), "over the desktop");
+}
+
+// A frame draws the composed picture straight into the window's memory, twice as large:
+// the same pixels as a painter enlarging it would give, wherever the layer sits in the
+// window and whatever part of it is drawn.
+TEST_F(Background, DrawsTheSamePictureIntoMemoryAsThroughAPainter)
+{
+    BackgroundLayer layer;
+    layer.resize(640, 360);
+    QImage desktop(640, 360, QImage::Format_RGB32);
+    desktop.fill(QColor(20, 20, 20));
+    QPainter(&desktop).fillRect(QRect(320, 0, 320, 360), QColor(230, 230, 230));
+    layer.setBackdrop(desktop, false);
+    QImage reference(640, 360, QImage::Format_RGB32);
+    const QPixmap& composite = layer.composite();
+    ASSERT_EQ(composite.size(), QSize(320, 180));
+    QPainter(&reference).drawPixmap(QRectF(0, 0, 640, 360), composite, QRectF(composite.rect()));
+
+    QImage window(700, 400, QImage::Format_RGB32);
+    window.fill(Qt::magenta);
+    const QPoint at(31, 17);
+    const QRegion part = QRegion(0, 0, 640, 100) + QRegion(101, 150, 333, 77);
+    layer.render(&window, at, part);
+    int differences = 0;
+    for (int y = 0; y < window.height(); ++y) {
+        for (int x = 0; x < window.width(); ++x) {
+            const QPoint p(x - at.x(), y - at.y());
+            const QRgb actual = window.pixel(x, y);
+            if (!part.contains(p)) {
+                EXPECT_EQ(actual, QColor(Qt::magenta).rgb()) << "drawn outside at " << x << "," << y;
+                continue;
+            }
+            const QRgb expected = reference.pixel(p);
+            if (std::abs(qRed(actual) - qRed(expected)) > 3 || std::abs(qGreen(actual) - qGreen(expected)) > 3
+                || std::abs(qBlue(actual) - qBlue(expected)) > 3)
+                ++differences;
+        }
+    }
+    EXPECT_EQ(differences, 0);
 }
 
 TEST_F(Background, GrabsTheDesktopItCoversOnX11)

@@ -1,0 +1,168 @@
+#include "platform/linux/X11ScreenGrab.h"
+
+#include "views/ImageEffects.h"
+
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+// Last: Xlib's macros would clash with names in the headers above.
+#include <X11/Xlib.h>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// The segment holds as many whole blocks of rows as fit in about a megabyte: a dozen
+// round trips for a large screen, each well under a millisecond.
+constexpr std::size_t bandBudget = 1 << 20;
+
+const xcb_screen_t* screenNumber(xcb_connection_t* connection, int number)
+{
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; it.rem > 0; xcb_screen_next(&it), ++i) {
+        if (i == number)
+            return it.data;
+    }
+    return nullptr;
+}
+
+// Whether the root's pixels arrive as 32-bit words of 0x00RRGGBB in this machine's order,
+// which is what the reduction reads.
+bool hasPlainPixels(xcb_connection_t* connection, const xcb_screen_t& screen)
+{
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return false;
+    bool thirtyTwoBits = false;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem > 0; xcb_format_next(&it)) {
+        if (it.data->depth == screen.root_depth)
+            thirtyTwoBits = it.data->bits_per_pixel == 32 && it.data->scanline_pad == 32;
+    }
+    if (!thirtyTwoBits)
+        return false;
+    for (auto depths = xcb_screen_allowed_depths_iterator(&screen); depths.rem > 0; xcb_depth_next(&depths)) {
+        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem > 0; xcb_visualtype_next(&visuals)) {
+            const xcb_visualtype_t& visual = *visuals.data;
+            if (visual.visual_id == screen.root_visual)
+                return visual._class == XCB_VISUAL_CLASS_TRUE_COLOR && visual.red_mask == 0xff0000u
+                       && visual.green_mask == 0xff00u && visual.blue_mask == 0xffu;
+        }
+    }
+    return false;
+}
+
+bool hasSharedMemory(xcb_connection_t* connection)
+{
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_shm_id);
+    return extension != nullptr && extension->present;
+}
+
+} // namespace
+
+X11ScreenGrab::~X11ScreenGrab()
+{
+    detach();
+}
+
+std::optional<QImage> X11ScreenGrab::grab(xcb_connection_t* connection, _XDisplay* display, const QRect& area,
+                                          int reduction)
+{
+    if (connection == nullptr || display == nullptr || xcb_connection_has_error(connection) != 0)
+        return std::nullopt;
+    if (connection != m_connection) {
+        // Another connection (a new application object): the old one may be closed, so
+        // only this side lets go of the segment.
+        m_connection = nullptr;
+        detach();
+        m_connection = connection;
+        m_refused = false;
+    }
+    if (m_refused || reduction < 1 || reduction > image_effects::maxReduction)
+        return std::nullopt;
+    const xcb_screen_t* screen = screenNumber(connection, XDefaultScreen(display));
+    if (screen == nullptr || !QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels).contains(area)
+        || area.width() < reduction || area.height() < reduction)
+        return std::nullopt;
+    if (!hasSharedMemory(connection) || !hasPlainPixels(connection, *screen)) {
+        m_refused = true;
+        return std::nullopt;
+    }
+
+    const std::size_t rowBytes = static_cast<std::size_t>(area.width()) * 4;
+    const int usableRows = area.height() / reduction * reduction;
+    const int blocksPerBand = std::max<int>(1, static_cast<int>(bandBudget / rowBytes) / reduction);
+    const int bandRows = std::min(usableRows, blocksPerBand * reduction);
+    if (!attach(connection, rowBytes * static_cast<std::size_t>(bandRows)))
+        return std::nullopt;
+
+    QImage reduced(area.width() / reduction, area.height() / reduction, QImage::Format_ARGB32_Premultiplied);
+    auto* out = reinterpret_cast<std::uint32_t*>(reduced.bits());
+    const std::ptrdiff_t outStride = reduced.bytesPerLine() / 4;
+    for (int top = 0; top < usableRows; top += bandRows) {
+        const int rows = std::min(bandRows, usableRows - top);
+        const auto cookie = xcb_shm_get_image(connection, screen->root, static_cast<std::int16_t>(area.x()),
+                                              static_cast<std::int16_t>(area.y() + top),
+                                              static_cast<std::uint16_t>(area.width()), static_cast<std::uint16_t>(rows),
+                                              ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment, 0);
+        xcb_generic_error_t* error = nullptr;
+        xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(connection, cookie, &error);
+        std::free(error);
+        if (reply == nullptr)
+            return std::nullopt;
+        std::free(reply);
+        image_effects::reduceInto(static_cast<const std::uint32_t*>(m_memory), area.width(), rows, area.width(),
+                                  reduction, out + static_cast<std::ptrdiff_t>(top / reduction) * outStride, outStride,
+                                  std::max(1, reduction / 4));
+    }
+    return reduced;
+}
+
+bool X11ScreenGrab::attach(xcb_connection_t* connection, std::size_t bytes)
+{
+    if (m_memory != nullptr && m_bytes >= bytes)
+        return true;
+    detach();
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id == -1) {
+        m_refused = true;
+        return false;
+    }
+    void* memory = shmat(id, nullptr, SHM_RDONLY);
+    if (memory == reinterpret_cast<void*>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        m_refused = true;
+        return false;
+    }
+    const std::uint32_t segment = xcb_generate_id(connection);
+    xcb_generic_error_t* error = xcb_request_check(connection, xcb_shm_attach_checked(connection, segment, id, 0));
+    // Marked for removal at once: the memory goes when both sides have let go, even if
+    // this process dies.
+    shmctl(id, IPC_RMID, nullptr);
+    if (error != nullptr) {
+        // The server cannot reach this machine's memory: a display elsewhere.
+        std::free(error);
+        shmdt(memory);
+        m_refused = true;
+        return false;
+    }
+    m_memory = memory;
+    m_segment = segment;
+    m_bytes = bytes;
+    return true;
+}
+
+void X11ScreenGrab::detach()
+{
+    if (m_memory == nullptr)
+        return;
+    if (m_connection != nullptr && xcb_connection_has_error(m_connection) == 0) {
+        xcb_shm_detach(m_connection, m_segment);
+        xcb_flush(m_connection);
+    }
+    shmdt(m_memory);
+    m_memory = nullptr;
+    m_bytes = 0;
+}

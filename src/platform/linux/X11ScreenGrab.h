@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+struct xcb_connection_t;
+struct _XDisplay;
+
+// Reads the desktop's pixels through a segment of shared memory (the MIT-SHM extension)
+// and reduces them on the way: the X server copies a band of rows at a time into the
+// segment, and each band is averaged down before the next is asked for (every second
+// row of a block is enough for a picture blurred this much afterwards). No full-size
+// picture crosses the socket or stays in memory. The segment, about a megabyte, is kept
+// from one grab to the next: a fresh one costs both sides a page fault for every page,
+// several milliseconds on a showing.
+class X11ScreenGrab {
+public:
+    X11ScreenGrab() = default;
+    ~X11ScreenGrab();
+    X11ScreenGrab(const X11ScreenGrab&) = delete;
+    X11ScreenGrab& operator=(const X11ScreenGrab&) = delete;
+
+    // The `area` of the default screen's root window, in device pixels, averaged in
+    // blocks of reduction × reduction (at most 16) as opaque premultiplied ARGB.
+    // Nothing when the server lacks the extension or cannot reach our memory (a remote
+    // display), when its pixels are not 32-bit true colour, or when the area is not
+    // on the root window; the caller then reads the screen some other way.
+    std::optional<QImage> grab(xcb_connection_t* connection, _XDisplay* display, const QRect& area, int reduction);
+
+private:
+    bool attach(xcb_connection_t* connection, std::size_t bytes);
+    void detach();
+
+    xcb_connection_t* m_connection = nullptr;
+    std::uint32_t m_segment = 0; // the server's name for it
+    void* m_memory = nullptr;
+    std::size_t m_bytes = 0;
+    // Once a server has said no, it is not asked again.
+    bool m_refused = false;
+};
