@@ -9,6 +9,7 @@
 #include "catalog/LayoutStore.h"
 #include "catalog/MemoryPreferencesStore.h"
 #include "catalog/MissingAppsJson.h"
+#include "catalog/ScanCache.h"
 #include "catalog/UnicodeText.h"
 #include "localization/L.h"
 #include "model/LauncherModel.h"
@@ -23,6 +24,8 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -377,6 +380,23 @@ Finding desktopEntriesScan(std::string_view bytes, const std::string& scratch)
     const auto again = AppScanner::scan(roots, reader);
     if (again.size() != apps.size() || !std::equal(apps.begin(), apps.end(), again.begin()))
         return "two scans of the same tree differ";
+
+    // Scans through a cache, the one that fills it and the one that reuses it, give what
+    // a full scan gives. Entries are backdated so the cache keeps their judgements.
+    for (const auto& root : roots) {
+        for (auto it = fs::recursive_directory_iterator(root, ignored); it != fs::recursive_directory_iterator();
+             it.increment(ignored)) {
+            const timespec times[2] = {{1'600'000'000, 0}, {1'600'000'000, 0}};
+            ::utimensat(AT_FDCWD, it->path().c_str(), times, AT_SYMLINK_NOFOLLOW);
+        }
+    }
+    const auto backdated = AppScanner::scan(roots, reader);
+    ScanCache cache;
+    for (const char* pass : {"filling", "reusing"}) {
+        const auto cached = AppScanner::scan(roots, reader, &cache);
+        if (cached.size() != backdated.size() || !std::equal(cached.begin(), cached.end(), backdated.begin()))
+            return std::string("a scan ") + pass + " the cache differs from a full scan";
+    }
     return std::nullopt;
 }
 
