@@ -36,7 +36,7 @@ cleanup() {
 trap cleanup EXIT
 
 echo "table: core benchmarks (B1, B2, B5, B9)..." >&2
-"$build/bench/core_bench" --benchmark_filter='Scan|Search|reconcileAfterScan' \
+"$build/bench/core_bench" --benchmark_filter='Scan|Rescan|Search|reconcileAfterScan' \
   --benchmark_format=json --benchmark_out="$out/core.json" >/dev/null
 
 echo "table: page paint offscreen (B6)..." >&2
