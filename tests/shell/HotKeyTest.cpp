@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,13 @@ TEST(HotKey, AKeyHeldByAnotherProgramIsRefusedAndReleasedKeysAreFree)
         EXPECT_EQ(refused.error().description, "the hot key is held by another program");
     }
     {
+        // The server lets go of the other client's grab once it has noticed the
+        // disconnection, which may come a moment after xcb_disconnect() returned.
         auto hotKey = HotKey::create();
+        for (int attempt = 0; !hotKey && attempt < 250; ++attempt) {
+            QTest::qWait(20);
+            hotKey = HotKey::create();
+        }
         ASSERT_TRUE(hotKey) << "the other program is gone";
         OtherClient other;
         EXPECT_FALSE(other.grabHotKey(keycode)) << "held while the hot key lives";
