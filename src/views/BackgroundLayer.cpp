@@ -111,8 +111,19 @@ bool doubleInto(QPainter& painter, const QImage& picture, const QRegion& region)
                 std::copy(above + rect.left(), above + rect.right() + 1, to + rect.left());
                 continue;
             }
-            for (int x = rect.left(); x <= rect.right(); ++x)
-                to[x] = from[(x - offset.x()) / 2] | 0xff000000u;
+            // Each source pixel makes two target pixels; an odd start takes half a pair.
+            const int first = rect.left() - offset.x();
+            const QRgb* source = from + first / 2;
+            int x = rect.left();
+            if (first % 2 == 1)
+                to[x++] = *source++ | 0xff000000u;
+            for (; x < rect.right(); x += 2) {
+                const QRgb pixel = *source++ | 0xff000000u;
+                to[x] = pixel;
+                to[x + 1] = pixel;
+            }
+            if (x == rect.right())
+                to[x] = *source | 0xff000000u;
         }
     }
     return true;

@@ -98,7 +98,9 @@ TEST_F(Background, DrawsTheSamePictureIntoMemoryAsThroughAPainter)
     QImage window(700, 400, QImage::Format_RGB32);
     window.fill(Qt::magenta);
     const QPoint at(31, 17);
-    const QRegion part = QRegion(0, 0, 640, 100) + QRegion(101, 150, 333, 77);
+    // Areas starting on even and odd pixels with even and odd widths.
+    const QRegion part = QRegion(0, 0, 640, 100) + QRegion(101, 150, 333, 77) + QRegion(200, 250, 101, 20)
+        + QRegion(3, 300, 50, 10);
     layer.render(&window, at, part);
     int differences = 0;
     for (int y = 0; y < window.height(); ++y) {
