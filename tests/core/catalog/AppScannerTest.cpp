@@ -1,6 +1,7 @@
 #include "catalog/AppScanner.h"
 #include "catalog/BundleReader.h"
 #include "catalog/DesktopEntryReader.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
@@ -21,43 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Sets environment variables for one test and puts the old values back afterwards.
-class ScopedEnvironment {
-public:
-    ~ScopedEnvironment()
-    {
-        for (const auto& [name, value] : m_saved) {
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
-    }
-
-    void set(const std::string& name, const std::string& value)
-    {
-        save(name);
-        ::setenv(name.c_str(), value.c_str(), 1);
-    }
-
-    void unset(const std::string& name)
-    {
-        save(name);
-        ::unsetenv(name.c_str());
-    }
-
-private:
-    void save(const std::string& name)
-    {
-        if (m_saved.contains(name))
-            return;
-        const char* value = std::getenv(name.c_str());
-        m_saved[name] = value ? std::optional<std::string>(value) : std::nullopt;
-    }
-
-    std::map<std::string, std::optional<std::string>> m_saved;
-};
 
 void writeFile(const fs::path& path, const std::string& contents)
 {

@@ -1,6 +1,7 @@
 #include "catalog/AppScanner.h"
 #include "catalog/DesktopEntryReader.h"
 #include "catalog/ScanCache.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -24,42 +25,6 @@ namespace {
 // Long settled: a scan keeps judgements of files this old.
 constexpr std::time_t settled = 1'600'000'000;
 constexpr std::time_t settledLater = settled + 1000;
-
-class ScopedEnvironment {
-public:
-    ~ScopedEnvironment()
-    {
-        for (const auto& [name, value] : m_saved) {
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
-    }
-
-    void set(const std::string& name, const std::string& value)
-    {
-        save(name);
-        ::setenv(name.c_str(), value.c_str(), 1);
-    }
-
-    void unset(const std::string& name)
-    {
-        save(name);
-        ::unsetenv(name.c_str());
-    }
-
-private:
-    void save(const std::string& name)
-    {
-        if (m_saved.contains(name))
-            return;
-        const char* value = std::getenv(name.c_str());
-        m_saved[name] = value ? std::optional<std::string>(value) : std::nullopt;
-    }
-
-    std::map<std::string, std::optional<std::string>> m_saved;
-};
 
 // The desktop-entry reader, noting every entry it is asked to judge. Scans sharing a
 // cache judge one at a time, so the note needs no lock of its own.
