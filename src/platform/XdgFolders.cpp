@@ -14,7 +14,7 @@ std::string environment(const char* name)
     return value == nullptr ? std::string() : std::string(value);
 }
 
-// The XDG Base Directory Specification says relative paths in these variables are ignored.
+// Under the XDG base directory rules, relative paths in these variables are ignored.
 std::string absoluteOr(const std::string& value, const std::string& fallback)
 {
     return !value.empty() && value.front() == '/' ? value : fallback;
