@@ -15,17 +15,6 @@
 
 namespace {
 
-bool near(QRgb a, QRgb b, int tolerance = 2)
-{
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
-           && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
-QRgb pixel(const QImage& image, QPointF at)
-{
-    return image.pixel(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
-}
-
 class PointerInput : public ViewFixture { };
 
 TEST_F(PointerInput, ATapOnATileOpensItsApplication)

@@ -13,17 +13,6 @@
 
 namespace {
 
-bool near(QRgb a, QRgb b, int tolerance = 2)
-{
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
-           && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
-QRgb pixel(const QImage& image, QPointF at)
-{
-    return image.pixel(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
-}
-
 int brightness(QRgb c)
 {
     return (qRed(c) + qGreen(c) + qBlue(c)) / 3;

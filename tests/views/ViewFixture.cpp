@@ -9,9 +9,21 @@
 #include <QTest>
 #include <QWidget>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+
+bool near(QRgb a, QRgb b, int tolerance)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+           && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+QRgb pixel(const QImage& image, QPointF at)
+{
+    return image.pixel(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
+}
 
 void ensureApplication()
 {

@@ -23,6 +23,11 @@ std::string artifactPath(const std::string& fileName);
 // A launcher model on fakes (see ModelFixture) with the real root view on top, on a
 // stepped animation clock. Icons are plain squares of one colour per application, so a
 // pixel tells which application is drawn where.
+// Whether two colours match channel by channel within `tolerance`.
+bool near(QRgb a, QRgb b, int tolerance = 2);
+// The pixel of `image` that holds the point `at`.
+QRgb pixel(const QImage& image, QPointF at);
+
 class ViewFixture : public ModelFixture {
 protected:
     ViewFixture();

@@ -1,6 +1,7 @@
 #include "catalog/AppScanner.h"
 #include "catalog/BundleReader.h"
 #include "catalog/DesktopEntryReader.h"
+#include "support/CaseName.h"
 #include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -222,22 +223,6 @@ std::ostream& operator<<(std::ostream& out, const TreeCase& treeCase)
     return out << treeCase.what;
 }
 
-// "a Hidden user copy ..." becomes "aHiddenUserCopy...", so that a failure names its row.
-std::string caseName(const testing::TestParamInfo<TreeCase>& info)
-{
-    std::string name;
-    bool upper = false;
-    for (const char* c = info.param.what; *c; ++c) {
-        if (std::isalnum(static_cast<unsigned char>(*c))) {
-            name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
-            upper = false;
-        } else {
-            upper = true;
-        }
-    }
-    return name;
-}
-
 class DesktopEntryScan : public AppScannerTest, public testing::WithParamInterface<TreeCase> { };
 
 TEST_P(DesktopEntryScan, ListsWhatTheRulesAllow)
@@ -316,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(AppScanner, DesktopEntryScan, testing::Values(
     TreeCase {"empty Name", {"s/x.desktop|Name="}, ""},
     TreeCase {"Name not UTF-8", {"s/x.desktop|Name=Bad\xFF"}, ""},
     TreeCase {"a bad Comment does no harm", {"s/x.desktop|Comment=Bad\xFF"}, "s/x.desktop:x"}),
-    caseName);
+    caseName<TreeCase>);
 
 class BundleScan : public AppScannerTest, public testing::WithParamInterface<TreeCase> { };
 
@@ -364,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(AppScanner, BundleScan, testing::Values(
     TreeCase {"a broken link is still an application the user put there",
               {"r1/Gone.app -> r1/missing"},
               "r1/Gone.app:Gone"}),
-    caseName);
+    caseName<TreeCase>);
 
 TEST_F(AppScannerTest, DatesComeFromTheEntryFileOrTheInfoPlist)
 {

@@ -1,6 +1,7 @@
 #include "catalog/AppScanner.h"
 #include "catalog/DesktopEntryReader.h"
 #include "catalog/ScanCache.h"
+#include "support/CaseName.h"
 #include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -234,21 +235,6 @@ std::ostream& operator<<(std::ostream& out, const ChangeCase& changeCase)
     return out << changeCase.what;
 }
 
-std::string caseName(const testing::TestParamInfo<ChangeCase>& info)
-{
-    std::string name;
-    bool upper = false;
-    for (const char* c = info.param.what; *c; ++c) {
-        if (std::isalnum(static_cast<unsigned char>(*c))) {
-            name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
-            upper = false;
-        } else {
-            upper = true;
-        }
-    }
-    return name;
-}
-
 class ScanCacheChange : public ScanCacheTest, public testing::WithParamInterface<ChangeCase> { };
 
 TEST_P(ScanCacheChange, RescanListsWhatAFullScanListsAndJudgesOnlyTheChanged)
@@ -357,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(ScanCache, ScanCacheChange, testing::Values(
     ChangeCase {"PATH changed", {"s/a.desktop|TryExec=tw-probe", "o/tw-probe", "s/b.desktop"},
                 [](ScanCacheTest& t) { t.m_env.set("PATH", t.expand("o").string() + ":/usr/bin:/bin"); },
                 "s/a.desktop:a,s/b.desktop:b", "s/a.desktop,s/b.desktop"}),
-    caseName);
+    caseName<ChangeCase>);
 
 TEST_F(ScanCacheTest, UnchangedEntriesAreNotReadAgain)
 {
