@@ -15,8 +15,10 @@ public:
 
 std::unique_ptr<BackgroundRunner> runnerFor(ShellServices::Rescans rescans)
 {
+    // Rescans are asked for as the launcher shows; they wait until its first frames are
+    // drawn. The result comes well within the fade-in all the same.
     if (rescans == ShellServices::Rescans::inBackground)
-        return std::make_unique<ThreadBackgroundRunner>();
+        return std::make_unique<ThreadBackgroundRunner>(std::chrono::milliseconds(60));
     return std::make_unique<CallingThreadRunner>();
 }
 

@@ -203,13 +203,13 @@ void BackgroundLayer::setBackdrop(const QImage& image, bool blurred)
 
 void BackgroundLayer::setReducedBackdrop(QImage reduced)
 {
-    image_effects::blur(reduced, backdropSigma);
+    image_effects::blur(reduced, backdropSigma, m_scratch);
     m_backdrop = std::move(reduced);
     m_stale = true;
     update();
 }
 
-const QPixmap& BackgroundLayer::composite()
+const QImage& BackgroundLayer::composite()
 {
     if (m_stale || m_composite.size() != compositeSize())
         rebuild();
@@ -228,7 +228,7 @@ void BackgroundLayer::rebuild()
     const qreal ratio = devicePixelRatioF() / compositeReduction;
     const QSize pixels = compositeSize();
     if (pixels.isEmpty()) {
-        m_composite = QPixmap();
+        m_composite = QImage();
         return;
     }
     const QRectF area(QPointF(0, 0), QSizeF(size()));
@@ -260,49 +260,53 @@ void BackgroundLayer::rebuild()
     }
 
     const bool translucent = window() != nullptr && window()->testAttribute(Qt::WA_TranslucentBackground);
-    // Drawn over the last one where it fits: fresh memory costs a page fault for every
+    // Written over the last one where it fits: fresh memory costs a page fault for every
     // page, a good part of a showing. Opaque where it can be: enlarging an opaque picture
     // onto the window is a plain copy, a translucent one is blended pixel by pixel.
-    if (m_composite.size() != pixels || m_composite.hasAlphaChannel() != translucent) {
-        QImage canvas(pixels, translucent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-        m_composite = QPixmap::fromImage(std::move(canvas));
-    }
-    // Painted in its own pixels, whatever ratio it is drawn at.
+    const QImage::Format format = translucent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (m_composite.size() != pixels || m_composite.format() != format)
+        m_composite = QImage(pixels, format);
     m_composite.setDevicePixelRatio(1);
-    const QRect canvasRect(QPoint(0, 0), pixels);
-    QPainter painter(&m_composite);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
+
     if (m_backdrop.isNull()) {
-        painter.fillRect(canvasRect, tint(translucent));
-    } else {
-        // Enlarged in doublings, each smoothed a little, up to half the picture: one
-        // large bilinear step would leave a visible lattice in the blur.
-        QImage enlarged = m_backdrop;
-        while (enlarged.width() * 4 <= pixels.width() && enlarged.height() * 4 <= pixels.height()) {
-            enlarged = enlarged.scaled(enlarged.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            image_effects::blur(enlarged, 1.0);
-        }
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(canvasRect), enlarged, QRectF(enlarged.rect()));
+        QImage tinted(1, 1, QImage::Format_ARGB32_Premultiplied);
+        tinted.fill(tint(translucent));
+        m_doublings.clear();
+        image_effects::enlargeInto(tinted, m_composite, &m_overlay);
+        m_composite.setDevicePixelRatio(ratio);
+        return;
     }
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.drawImage(QRectF(canvasRect), m_overlay, QRectF(m_overlay.rect()));
-    painter.end();
+    // Enlarged in doublings, each smoothed a little, up to half the picture: one large
+    // bilinear step would leave a visible lattice in the blur.
+    std::size_t doublings = 0;
+    for (QSize size = m_backdrop.size(); size.width() * 4 <= pixels.width() && size.height() * 4 <= pixels.height();
+         size *= 2)
+        ++doublings;
+    m_doublings.resize(doublings);
+    const QImage* desktop = &m_backdrop;
+    for (QImage& doubled : m_doublings) {
+        if (doubled.size() != desktop->size() * 2)
+            doubled = QImage(desktop->size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image_effects::enlargeInto(*desktop, doubled);
+        image_effects::blur(doubled, 1.0, m_scratch);
+        desktop = &doubled;
+    }
+    image_effects::enlargeInto(*desktop, m_composite, &m_overlay);
     m_composite.setDevicePixelRatio(ratio);
 }
 
 void BackgroundLayer::paintEvent(QPaintEvent* event)
 {
-    const QPixmap& picture = composite();
+    const QImage& picture = composite();
     QPainter painter(this);
     const bool translucent = window() != nullptr && window()->testAttribute(Qt::WA_TranslucentBackground);
-    if (!translucent && doubleInto(painter, picture.toImage(), event->region()))
+    if (!translucent && doubleInto(painter, picture, event->region()))
         return;
     if (translucent)
         painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QRect exposed = event->rect();
     const qreal dpr = picture.devicePixelRatio();
-    painter.drawPixmap(exposed, picture,
+    painter.drawImage(exposed, picture,
                        QRectF(exposed.x() * dpr, exposed.y() * dpr, exposed.width() * dpr, exposed.height() * dpr));
 }
 

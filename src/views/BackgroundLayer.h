@@ -4,10 +4,11 @@
 
 #include <QColor>
 #include <QImage>
-#include <QPixmap>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class QScreen;
 class X11ScreenGrab;
@@ -37,7 +38,7 @@ public:
 
     // The composed background as drawn, for the frosted panels drawn over it. Its
     // devicePixelRatio() is half the widget's: it covers the widget at half its pixels.
-    const QPixmap& composite();
+    const QImage& composite();
 
     struct Colors {
         QColor start;
@@ -64,7 +65,10 @@ private:
     QImage m_overlay; // the theme's gradient and glow, translucent, at the composite's size
     BackgroundTheme m_overlayTheme = BackgroundTheme::blue;
     qreal m_overlayRatio = 0;
-    QPixmap m_composite;
+    QImage m_composite;
+    // Kept between showings, so that composing one writes to memory already in use.
+    std::vector<QImage> m_doublings;
+    std::vector<std::uint32_t> m_scratch;
     bool m_stale = true;
     std::unique_ptr<X11ScreenGrab> m_screenGrab; // made on the first grab; keeps its memory
 };

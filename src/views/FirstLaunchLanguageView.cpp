@@ -121,7 +121,7 @@ protected:
 } // namespace
 
 FirstLaunchLanguageView::FirstLaunchLanguageView(LauncherModel& model, std::function<void()> onDone,
-                                                 std::vector<AppLanguage> languages, std::function<QPixmap()> backdrop,
+                                                 std::vector<AppLanguage> languages, std::function<QImage()> backdrop,
                                                  QWidget* parent)
     : QWidget(parent), m_model(model), m_onDone(std::move(onDone)), m_languages(std::move(languages)),
       m_backdrop(std::move(backdrop)), m_title(new QLabel(this)), m_continue(new ContinueButton(this))
@@ -195,7 +195,7 @@ void FirstLaunchLanguageView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath card = painting::continuousRoundedRect(QRectF(m_card), cardRadius);
     // The dark material: the desktop behind the launcher, frosted and darkened.
-    const QPixmap backdrop = m_backdrop ? m_backdrop() : QPixmap();
+    const QImage backdrop = m_backdrop ? m_backdrop() : QImage();
     if (!backdrop.isNull()) {
         QBrush material(backdrop);
         material.setTransform(QTransform::fromScale(1 / backdrop.devicePixelRatio(), 1 / backdrop.devicePixelRatio()));

@@ -2,7 +2,7 @@
 
 #include "localization/AppLanguage.h"
 
-#include <QPixmap>
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -23,7 +23,7 @@ class FirstLaunchLanguageView final : public QWidget {
 public:
     // `backdrop` gives the picture behind the launcher, for the card's material.
     FirstLaunchLanguageView(LauncherModel& model, std::function<void()> onDone, std::vector<AppLanguage> languages,
-                            std::function<QPixmap()> backdrop, QWidget* parent = nullptr);
+                            std::function<QImage()> backdrop, QWidget* parent = nullptr);
 
     // Texts and the selection again, after the language changed.
     void retranslate();
@@ -54,7 +54,7 @@ private:
     LauncherModel& m_model;
     std::function<void()> m_onDone;
     std::vector<AppLanguage> m_languages;
-    std::function<QPixmap()> m_backdrop;
+    std::function<QImage()> m_backdrop;
     std::function<void()> m_afterInput;
     QLabel* m_title;
     std::vector<QAbstractButton*> m_buttons;

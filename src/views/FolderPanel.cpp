@@ -249,7 +249,7 @@ QRectF FolderPanel::panelRect(double now) const
     return {m_x.value(now), m_y.value(now), m_width.value(now), m_height.value(now)};
 }
 
-void FolderPanel::paint(QPainter& painter, double now, double opacity, const QPixmap& backdrop) const
+void FolderPanel::paint(QPainter& painter, double now, double opacity, const QImage& backdrop) const
 {
     if (!m_folder || !m_fm)
         return;

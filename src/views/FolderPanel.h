@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPainter>
+#include <QImage>
 #include <QPixmap>
 
 #include <functional>
@@ -40,7 +41,7 @@ public:
     void forgetArt(qreal dpr);
 
     // The panel and its tiles, drawn in the grid layer at `opacity` (the launcher's).
-    void paint(QPainter& painter, double now, double opacity, const QPixmap& backdrop) const;
+    void paint(QPainter& painter, double now, double opacity, const QImage& backdrop) const;
     // Places and fades the chrome controls for the frame at `now`.
     void layOutControls(double now, double opacity);
 

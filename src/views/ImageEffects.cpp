@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Sizes of three box filters whose succession approximates a Gaussian.
@@ -26,6 +30,24 @@ std::array<int, 3> boxSizes(double sigma)
         sizes[static_cast<std::size_t>(i)] = i < count ? lower : upper;
     return sizes;
 }
+
+#if defined(__SSE2__)
+// A pixel's four channels as four 32-bit lanes, and back.
+inline __m128i channels(std::uint32_t pixel)
+{
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(pixel)), zero), zero);
+}
+
+// Sums of an odd window over its size, rounded: never a tie, so the float rounding
+// agrees with the integer one.
+inline std::uint32_t averagePixel(__m128i sums, __m128 reciprocal)
+{
+    const __m128i average = _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(sums), reciprocal));
+    const __m128i narrow = _mm_packs_epi32(average, average);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(narrow, narrow)));
+}
+#endif
 
 // One box pass of radius r along lines of `length` pixels, `count` lines, with the
 // given strides; edges are extended.
@@ -66,6 +88,16 @@ void boxPass(const std::uint32_t* in, std::uint32_t* out, int length, int count,
         }
         const std::uint32_t* leaving = padded.data();
         const std::uint32_t* entering = padded.data() + window;
+#if defined(__SSE2__)
+        const __m128 inverse = _mm_set1_ps(1.0f / static_cast<float>(window));
+        __m128i sums = _mm_setr_epi32(static_cast<int>(sum[0]), static_cast<int>(sum[1]), static_cast<int>(sum[2]),
+                                      static_cast<int>(sum[3]));
+        for (int i = 0; i < length; ++i) {
+            dst[static_cast<std::ptrdiff_t>(i) * step] = averagePixel(sums, inverse);
+            sums = _mm_sub_epi32(_mm_add_epi32(sums, channels(entering[i])), channels(leaving[i]));
+        }
+        continue;
+#endif
         for (int i = 0; i < length; ++i) {
             std::uint32_t pixel = 0;
             for (int c = 0; c < 4; ++c)
@@ -101,6 +133,16 @@ void boxPassDown(const std::uint32_t* in, std::uint32_t* out, int width, int hei
         std::uint32_t* target = out + static_cast<std::ptrdiff_t>(y) * stride;
         const std::uint32_t* gone = row(y - r);
         const std::uint32_t* come = row(y + r + 1);
+#if defined(__SSE2__)
+        const __m128 inverse = _mm_set1_ps(1.0f / static_cast<float>(window));
+        for (int x = 0; x < width; ++x) {
+            auto* sum = reinterpret_cast<__m128i*>(&sums[static_cast<std::size_t>(x) * 4]);
+            const __m128i current = _mm_loadu_si128(sum);
+            target[x] = averagePixel(current, inverse);
+            _mm_storeu_si128(sum, _mm_sub_epi32(_mm_add_epi32(current, channels(come[x])), channels(gone[x])));
+        }
+        continue;
+#endif
         for (int x = 0; x < width; ++x) {
             std::uint32_t* sum = &sums[static_cast<std::size_t>(x) * 4];
             std::uint32_t pixel = 0;
@@ -114,9 +156,194 @@ void boxPassDown(const std::uint32_t* in, std::uint32_t* out, int width, int hei
     }
 }
 
+// Where each target pixel of a line of `to` pixels takes its colour from a line of
+// `from`: the two nearest source pixels and the weight of the second, in 256ths.
+struct Tap {
+    int first;
+    int second;
+    std::uint32_t weight;
+};
+
+std::vector<Tap> tapsFor(int from, int to)
+{
+    std::vector<Tap> taps(static_cast<std::size_t>(to));
+    for (int i = 0; i < to; ++i) {
+        const double at = std::clamp((i + 0.5) * from / to - 0.5, 0.0, from - 1.0);
+        const int first = static_cast<int>(at);
+        taps[static_cast<std::size_t>(i)]
+            = {first, std::min(first + 1, from - 1), static_cast<std::uint32_t>((at - first) * 256)};
+    }
+    return taps;
+}
+
+// a and b mixed, b weighing w/256; two channels at a time, 16 bits apart.
+inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t w)
+{
+    const std::uint32_t v = 256 - w;
+    const std::uint32_t redBlue = (((a & 0x00ff00ffu) * v + (b & 0x00ff00ffu) * w) >> 8) & 0x00ff00ffu;
+    const std::uint32_t alphaGreen = ((((a >> 8) & 0x00ff00ffu) * v + ((b >> 8) & 0x00ff00ffu) * w) >> 8) & 0x00ff00ffu;
+    return redBlue | alphaGreen << 8;
+}
+
+// Every channel of x times a/255, rounded.
+inline std::uint32_t scaled(std::uint32_t x, std::uint32_t a)
+{
+    std::uint32_t redBlue = (x & 0x00ff00ffu) * a;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0x00ff00ffu) + 0x00800080u) >> 8) & 0x00ff00ffu;
+    std::uint32_t alphaGreen = ((x >> 8) & 0x00ff00ffu) * a;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0x00ff00ffu) + 0x00800080u) & 0xff00ff00u;
+    return redBlue | alphaGreen;
+}
+
+bool isPlain32(const QImage& image)
+{
+    return image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
+}
+
+// The loops below run once per pixel of a composed background, half a million times a
+// showing; SSE2, which every x86-64 processor has, does four pixels at a time with the
+// same arithmetic, to the bit, as the plain loops that finish each line.
+#if defined(__SSE2__)
+inline __m128i widenLow(__m128i pixels)
+{
+    return _mm_unpacklo_epi8(pixels, _mm_setzero_si128());
+}
+
+inline __m128i widenHigh(__m128i pixels)
+{
+    return _mm_unpackhi_epi8(pixels, _mm_setzero_si128());
+}
+
+// a × (256 − w) + b × w, over 256, channel by channel (16-bit lanes).
+inline __m128i mixWide(__m128i a, __m128i b, __m128i keep, __m128i take)
+{
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)), 8);
+}
+
+inline __m128i loadPixels(const std::uint32_t* at)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+inline void storePixels(std::uint32_t* at, __m128i pixels)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), pixels);
+}
+#endif
+
+// out = upper and lower mixed, lower weighing w/256.
+void mixLines(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t w, std::uint32_t opaque,
+              std::uint32_t* out, int count)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i keep = _mm_set1_epi16(static_cast<short>(256 - w));
+    const __m128i take = _mm_set1_epi16(static_cast<short>(w));
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(opaque));
+    for (; x + 4 <= count; x += 4) {
+        const __m128i a = _mm_or_si128(loadPixels(upper + x), alpha);
+        const __m128i b = _mm_or_si128(loadPixels(lower + x), alpha);
+        storePixels(out + x, _mm_packus_epi16(mixWide(widenLow(a), widenLow(b), keep, take),
+                                              mixWide(widenHigh(a), widenHigh(b), keep, take)));
+    }
+#endif
+    for (; x < count; ++x)
+        out[x] = mix(upper[x] | opaque, lower[x] | opaque, w);
+}
+
+// A line twice as wide: the taps a bilinear enlargement by two gives, a quarter of the
+// neighbour on the side of each target pixel, the edge pixels repeated.
+void doubleLine(const std::uint32_t* line, int count, std::uint32_t* out)
+{
+    const auto left = [&](int i) { return mix(line[std::max(i - 1, 0)], line[i], i > 0 ? 192 : 0); };
+    const auto right = [&](int i) { return mix(line[i], line[std::min(i + 1, count - 1)], i + 1 < count ? 64 : 0); };
+    int i = 0;
+    out[0] = left(0);
+    out[1] = right(0);
+    i = 1;
+#if defined(__SSE2__)
+    const __m128i quarter = _mm_set1_epi16(64);
+    const __m128i rest = _mm_set1_epi16(192);
+    for (; i + 5 <= count; i += 4) {
+        const __m128i before = loadPixels(line + i - 1);
+        const __m128i at = loadPixels(line + i);
+        const __m128i after = loadPixels(line + i + 1);
+        const __m128i even = _mm_packus_epi16(mixWide(widenLow(before), widenLow(at), quarter, rest),
+                                              mixWide(widenHigh(before), widenHigh(at), quarter, rest));
+        const __m128i odd = _mm_packus_epi16(mixWide(widenLow(at), widenLow(after), rest, quarter),
+                                             mixWide(widenHigh(at), widenHigh(after), rest, quarter));
+        storePixels(out + 2 * i, _mm_unpacklo_epi32(even, odd));
+        storePixels(out + 2 * i + 4, _mm_unpackhi_epi32(even, odd));
+    }
+#endif
+    for (; i < count; ++i) {
+        out[2 * i] = left(i);
+        out[2 * i + 1] = right(i);
+    }
+}
+
+// out = overlay over out, both premultiplied.
+void layOver(const std::uint32_t* overlay, std::uint32_t* out, int count)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(0x80);
+    const auto under = [&](__m128i top, __m128i below) {
+        // Each pixel's alpha in all four of its lanes, then the part of `below` it lets through.
+        __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(top, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        __m128i t = _mm_mullo_epi16(below, _mm_sub_epi16(full, alpha));
+        t = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+        return _mm_add_epi16(t, top);
+    };
+    for (; x + 4 <= count; x += 4) {
+        const __m128i top = loadPixels(overlay + x);
+        const __m128i below = loadPixels(out + x);
+        storePixels(out + x, _mm_packus_epi16(under(widenLow(top), widenLow(below)),
+                                              under(widenHigh(top), widenHigh(below))));
+    }
+#endif
+    for (; x < count; ++x)
+        out[x] = overlay[x] + scaled(out[x], 255 - (overlay[x] >> 24));
+}
+
 } // namespace
 
 namespace image_effects {
+
+bool enlargeInto(const QImage& source, QImage& out, const QImage* overlay)
+{
+    if (source.isNull() || out.isNull() || !isPlain32(source) || !isPlain32(out)
+        || (overlay != nullptr && (overlay->size() != out.size() || overlay->format() != QImage::Format_ARGB32_Premultiplied)))
+        return false;
+    const int width = out.width();
+    const int sourceWidth = source.width();
+    const std::vector<Tap> down = tapsFor(source.height(), out.height());
+    // Twice as wide, the common case, has fixed weights; other widths look theirs up.
+    const bool doubled = width == 2 * sourceWidth;
+    const std::vector<Tap> across = doubled ? std::vector<Tap> {} : tapsFor(sourceWidth, width);
+    // RGB32's unused top byte may hold anything; as a source it counts as opaque.
+    const std::uint32_t opaque = source.format() == QImage::Format_RGB32 ? 0xff000000u : 0;
+    std::vector<std::uint32_t> line(static_cast<std::size_t>(sourceWidth));
+    for (int y = 0; y < out.height(); ++y) {
+        const Tap& tap = down[static_cast<std::size_t>(y)];
+        mixLines(reinterpret_cast<const std::uint32_t*>(source.constScanLine(tap.first)),
+                 reinterpret_cast<const std::uint32_t*>(source.constScanLine(tap.second)), tap.weight, opaque,
+                 line.data(), sourceWidth);
+        auto* target = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
+        if (doubled) {
+            doubleLine(line.data(), sourceWidth, target);
+        } else {
+            for (int x = 0; x < width; ++x) {
+                const Tap& t = across[static_cast<std::size_t>(x)];
+                target[x] = mix(line[static_cast<std::size_t>(t.first)], line[static_cast<std::size_t>(t.second)], t.weight);
+            }
+        }
+        if (overlay != nullptr)
+            layOver(reinterpret_cast<const std::uint32_t*>(overlay->constScanLine(y)), target, width);
+    }
+    return true;
+}
 
 void reduceInto(const std::uint32_t* pixels, int width, int rows, std::ptrdiff_t stride, int factor,
                 std::uint32_t* out, std::ptrdiff_t outStride, int rowStep)
@@ -171,6 +398,12 @@ QImage reduce(const QImage& image, int factor)
 
 void blur(QImage& image, double sigma)
 {
+    std::vector<std::uint32_t> scratch;
+    blur(image, sigma, scratch);
+}
+
+void blur(QImage& image, double sigma, std::vector<std::uint32_t>& scratch)
+{
     if (sigma <= 0 || image.isNull())
         return;
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
@@ -179,7 +412,7 @@ void blur(QImage& image, double sigma)
     const int height = image.height();
     const int stride = static_cast<int>(image.bytesPerLine() / 4);
     auto* pixels = reinterpret_cast<std::uint32_t*>(image.bits());
-    std::vector<std::uint32_t> scratch(static_cast<std::size_t>(stride) * height);
+    scratch.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height));
     for (const int size : boxSizes(sigma)) {
         const int r = (size - 1) / 2;
         boxPass(pixels, scratch.data(), width, height, 1, stride, r);

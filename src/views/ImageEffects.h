@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // The few pixel operations the views need, done once when a picture is prepared and
 // never while a frame is painted.
@@ -29,6 +30,17 @@ QImage reduce(const QImage& image, int factor);
 // A Gaussian blur of standard deviation `sigma` pixels (three box passes), in place.
 // The image is converted to premultiplied ARGB first if needed.
 void blur(QImage& image, double sigma);
+// The same, with the working memory in `scratch`: kept by a caller that blurs pictures
+// of the same size again and again, it is not fresh memory to fault in each time.
+void blur(QImage& image, double sigma, std::vector<std::uint32_t>& scratch);
+
+// `source` (32-bit, premultiplied or opaque) enlarged smoothly over the whole of `out`
+// (32-bit), pixel centres over pixel centres as in a bilinear enlargement; with an
+// `overlay` of out's size (premultiplied ARGB) laid over it in the same pass. On the
+// thread that calls it: a painter hands large fills to worker threads and waits, which
+// on a machine of few cores costs more than it saves. Nothing happens, and false comes
+// back, for formats or sizes it does not take.
+bool enlargeInto(const QImage& source, QImage& out, const QImage* overlay = nullptr);
 
 // The shadow of a picture's opaque parts: its alpha in `color`, blurred by `sigma`
 // pixels, on a canvas grown by `margin` pixels on every side.

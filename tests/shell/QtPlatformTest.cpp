@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -77,6 +78,40 @@ TEST(ThreadBackgroundRunner, ScansAwayFromTheMainThreadAndAnswersOnIt)
     EXPECT_NE(scanThread, mainThread);
     EXPECT_EQ(completionThread, mainThread);
     EXPECT_EQ(result.front().name, "Zed");
+}
+
+TEST(ThreadBackgroundRunner, AStartDelayKeepsTheScanBackUntilTheEventLoopHasRunThatLong)
+{
+    std::atomic<bool> scanned = false;
+    bool completed = false;
+    {
+        ThreadBackgroundRunner runner(std::chrono::milliseconds(20));
+        runner.runScan(
+            [&] {
+                scanned = true;
+                return std::vector<AppInfo> {};
+            },
+            [&](std::vector<AppInfo>) { completed = true; });
+        // Nothing has started: the delay runs on the event loop, which has not run yet.
+        EXPECT_FALSE(scanned);
+        ASSERT_TRUE(spinUntil([&] { return completed; }));
+        EXPECT_TRUE(scanned);
+    }
+    {
+        // A runner gone before its delay is over never starts the scan.
+        scanned = false;
+        {
+            ThreadBackgroundRunner runner(std::chrono::milliseconds(20));
+            runner.runScan(
+                [&] {
+                    scanned = true;
+                    return std::vector<AppInfo> {};
+                },
+                [](std::vector<AppInfo>) {});
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(scanned);
+    }
 }
 
 TEST(ThreadBackgroundRunner, DropsTheResultOfAScanThatOutlivesIt)

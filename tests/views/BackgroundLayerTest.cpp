@@ -91,9 +91,9 @@ TEST_F(Background, DrawsTheSamePictureIntoMemoryAsThroughAPainter)
     QPainter(&desktop).fillRect(QRect(320, 0, 320, 360), QColor(230, 230, 230));
     layer.setBackdrop(desktop, false);
     QImage reference(640, 360, QImage::Format_RGB32);
-    const QPixmap& composite = layer.composite();
+    const QImage& composite = layer.composite();
     ASSERT_EQ(composite.size(), QSize(320, 180));
-    QPainter(&reference).drawPixmap(QRectF(0, 0, 640, 360), composite, QRectF(composite.rect()));
+    QPainter(&reference).drawImage(QRectF(0, 0, 640, 360), composite, QRectF(composite.rect()));
 
     QImage window(700, 400, QImage::Format_RGB32);
     window.fill(Qt::magenta);
