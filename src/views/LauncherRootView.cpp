@@ -287,11 +287,15 @@ void LauncherRootView::makeArt(TileStrip::Tile& tile)
 void LauncherRootView::prepareTileArt()
 {
     const double now = m_driver->now();
+    // While the grid is not drawn at all (before the launcher first appears, and in the
+    // first frame of its fade-in) pictures are made in the background; a frame that
+    // draws a tile without one makes it then.
+    const bool gridDrawn = m_presented.value(now) > 0.001;
     bool deferred = false;
     for (auto& tile : m_tiles.tiles()) {
         if (hasCurrentArt(tile))
             continue;
-        if (isNearScreen(tile, now))
+        if (gridDrawn && isNearScreen(tile, now))
             makeArt(tile);
         else
             deferred = true;
@@ -347,8 +351,8 @@ void LauncherRootView::paintGrid(QPainter& painter, const QRect& exposed)
     const double offset = m_tiles.offset(now);
     const QRectF area(exposed);
 
-    for (const auto& tile : m_tiles.tiles()) {
-        if (tile.target.hidden || !tile.hasArt)
+    for (auto& tile : m_tiles.tiles()) {
+        if (tile.target.hidden)
             continue;
         const double opacity = presented * dim * std::clamp(tile.opacity.value(now), 0.0, 1.0);
         if (opacity <= 0.001)
@@ -357,6 +361,8 @@ void LauncherRootView::paintGrid(QPainter& painter, const QRect& exposed)
             IconTile::layoutFor(m_metrics, {offset + tile.place.x.value(now), tile.place.y.value(now)});
         if (!layout.bounds.intersects(area))
             continue;
+        if (!tile.hasArt)
+            makeArt(tile);
         painter.setOpacity(opacity);
         IconTile::paint(painter, layout, tile.art, tile.merge.value(now), tile.target.highlighted);
     }
