@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/linux/BlockAverage.h"
+
 #include <QColor>
 #include <QImage>
 
@@ -11,18 +13,9 @@
 // never while a frame is painted.
 namespace image_effects {
 
-// The largest block side reduceInto() and reduce() take.
-constexpr int maxReduction = 16;
+// The largest block side reduce() takes.
+constexpr int maxReduction = block_average::maxFactor;
 
-// Pixels of 32 bits (premultiplied ARGB, or RGB with an unused top byte), averaged in
-// blocks of factor × factor: `rows` rows of `width` pixels, `stride` pixels apart, add
-// rows / factor lines of width / factor pixels to `out` (`outStride` apart), each
-// pixel made opaque. Pixels beyond whole blocks are left out. Lines can be fed in bands
-// whose row counts are multiples of `factor`. With a `rowStep` above 1 only every
-// rowStep-th row of a block is read: for pictures blurred afterwards, as good for a
-// fraction of the memory traffic.
-void reduceInto(const std::uint32_t* pixels, int width, int rows, std::ptrdiff_t stride, int factor,
-                std::uint32_t* out, std::ptrdiff_t outStride, int rowStep = 1);
 // The image (32-bit formats; others are converted first) averaged in blocks of
 // factor × factor, as opaque premultiplied ARGB; null for a factor out of range.
 QImage reduce(const QImage& image, int factor);

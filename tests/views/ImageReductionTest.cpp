@@ -1,4 +1,5 @@
 // Averaging pictures down in blocks, the first step of the desktop's blur.
+#include "platform/linux/BlockAverage.h"
 #include "views/ImageEffects.h"
 
 #include <QImage>
@@ -74,7 +75,7 @@ TEST(ImageReduction, BandsFedOneByOneMakeTheSamePicture)
     const std::ptrdiff_t outStride = banded.bytesPerLine() / 4;
     for (int top = 0; top < 48; top += 20) {
         const int rows = std::min(20, 48 - top);
-        image_effects::reduceInto(pixels + top * stride, 64, rows, stride, 4, out + top / 4 * outStride, outStride);
+        block_average::reduceInto(pixels + top * stride, 64, rows, stride, 4, out + top / 4 * outStride, outStride);
     }
     EXPECT_EQ(banded, whole);
 }

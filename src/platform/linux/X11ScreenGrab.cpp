@@ -1,6 +1,6 @@
 #include "platform/linux/X11ScreenGrab.h"
 
-#include "views/ImageEffects.h"
+#include "platform/linux/BlockAverage.h"
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -80,7 +80,7 @@ std::optional<QImage> X11ScreenGrab::grab(xcb_connection_t* connection, _XDispla
         m_connection = connection;
         m_refused = false;
     }
-    if (m_refused || reduction < 1 || reduction > image_effects::maxReduction)
+    if (m_refused || reduction < 1 || reduction > block_average::maxFactor)
         return std::nullopt;
     const xcb_screen_t* screen = screenNumber(connection, XDefaultScreen(display));
     if (screen == nullptr || !QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels).contains(area)
@@ -113,7 +113,7 @@ std::optional<QImage> X11ScreenGrab::grab(xcb_connection_t* connection, _XDispla
         if (reply == nullptr)
             return std::nullopt;
         std::free(reply);
-        image_effects::reduceInto(static_cast<const std::uint32_t*>(m_memory), area.width(), rows, area.width(),
+        block_average::reduceInto(static_cast<const std::uint32_t*>(m_memory), area.width(), rows, area.width(),
                                   reduction, out + static_cast<std::ptrdiff_t>(top / reduction) * outStride, outStride,
                                   std::max(1, reduction / 4));
     }
