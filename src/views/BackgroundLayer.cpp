@@ -193,7 +193,9 @@ void BackgroundLayer::prepareBackdrop(QScreen* screen)
 void BackgroundLayer::setBackdrop(const QImage& image, bool blurred)
 {
     if (image.isNull() || blurred) {
-        m_backdrop = image;
+        // Composing reads 32-bit pixels only.
+        const bool plain = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
+        m_backdrop = plain || image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         m_stale = true;
         update();
         return;

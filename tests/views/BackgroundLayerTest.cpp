@@ -68,15 +68,30 @@ TEST_F(Background, EachThemeLaysItsGradientOverTheTint)
 
 TEST_F(Background, LaysTheGradientOverAGrabbedDesktop)
 {
-    BackgroundLayer layer;
-    layer.resize(1920, 1080);
-    QImage desktop(1920, 1080, QImage::Format_RGB32);
-    desktop.fill(QColor(200, 40, 40));
-    layer.setBackdrop(desktop, false);
-    EXPECT_TRUE(layer.hasBackdrop());
-    const QImage image = layer.grab().toImage();
-    const auto colors = BackgroundLayer::colors(BackgroundTheme::blue);
-    expectNear(image.pixel(1919, 1079), mix(colors.end, 0.58, QColor(200, 40, 40)), "over the desktop");
+    struct Case {
+        const char* name;
+        QSize size;
+        QImage::Format format;
+        bool blurred;
+        QColor color;
+    };
+    // However the desktop arrives: grabbed whole, or small and blurred already, in any format.
+    const Case cases[] = {
+        {"a whole screen to reduce and blur", {1920, 1080}, QImage::Format_RGB32, false, QColor(200, 40, 40)},
+        {"blurred already, 32 bits", {240, 135}, QImage::Format_ARGB32_Premultiplied, true, QColor(30, 160, 90)},
+        {"blurred already, 24 bits", {240, 135}, QImage::Format_RGB888, true, QColor(230, 210, 20)},
+    };
+    for (const Case& c : cases) {
+        BackgroundLayer layer;
+        layer.resize(1920, 1080);
+        QImage desktop(c.size, c.format);
+        desktop.fill(c.color);
+        layer.setBackdrop(desktop, c.blurred);
+        EXPECT_TRUE(layer.hasBackdrop()) << c.name;
+        const QImage image = layer.grab().toImage();
+        const auto colors = BackgroundLayer::colors(BackgroundTheme::blue);
+        expectNear(image.pixel(1919, 1079), mix(colors.end, 0.58, c.color), c.name);
+    }
 }
 
 // A frame draws the composed picture straight into the window's memory, twice as large:
