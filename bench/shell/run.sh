@@ -22,25 +22,9 @@ for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "bench: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-wait_for() {
-  local timeout=$1
-  shift
-  local deadline=$((SECONDS + timeout))
-  until "$@"; do
-    ((SECONDS >= deadline)) && return 1
-    sleep 0.01
-  done
-}
+# Frames come every few milliseconds: poll often.
+poll_interval=0.01
+source scripts/lib/scratch.sh
 
 # --- a home with 500 applications ---------------------------------------------------------------
 export HOME="$work/home"

@@ -19,15 +19,7 @@ for tool in Xvfb xdotool xmessage; do
   fi
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../../scripts/lib/scratch.sh"
 
 failures=0
 step() { echo "--- $*"; }
@@ -41,17 +33,6 @@ fatal() {
   echo "--- launcher log:" >&2
   cat "$work"/launcher*.log >&2 2>/dev/null
   exit 1
-}
-
-# Polls a command until it succeeds, for at most $1 seconds.
-wait_for() {
-  local timeout=$1
-  shift
-  local deadline=$((SECONDS + timeout))
-  until "$@"; do
-    ((SECONDS >= deadline)) && return 1
-    sleep 0.05
-  done
 }
 
 # --- a temporary home with fixture applications ---------------------------------------------

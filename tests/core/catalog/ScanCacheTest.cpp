@@ -2,6 +2,7 @@
 #include "catalog/DesktopEntryReader.h"
 #include "catalog/ScanCache.h"
 #include "support/CaseName.h"
+#include "support/ScanHome.h"
 #include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -69,17 +70,8 @@ class ScanCacheTest : public testing::Test {
 public:
     void SetUp() override
     {
-        char pattern[] = "/tmp/tilewarden-scancache-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_root = fs::canonical(pattern);
-        m_env.set("HOME", (m_root / "home").string());
-        m_env.set("XDG_DATA_HOME", (m_root / "data").string());
-        m_env.set("XDG_DATA_DIRS", (m_root / "sys").string() + ":" + (m_root / "sys2").string());
-        m_env.set("XDG_CONFIG_HOME", (m_root / "config").string());
-        m_env.set("XDG_CURRENT_DESKTOP", "TilewardenTest");
-        m_env.set("LC_ALL", "C");
-        for (const char* name : {"LANGUAGE", "LC_MESSAGES", "LANG"})
-            m_env.unset(name);
+        m_root = makeScanHome(m_env, "scancache");
+        ASSERT_FALSE(m_root.empty());
         const char* path = std::getenv("PATH");
         m_env.set("PATH", expand("b").string() + ":" + expand("c").string() + ":" + (path ? path : "/usr/bin:/bin"));
         for (const char* folder : {"b", "c", "o"})
