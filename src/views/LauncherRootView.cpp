@@ -163,6 +163,7 @@ void LauncherRootView::apply(const std::optional<AnimationCurve>& curve, const M
     m_dpr = devicePixelRatioF();
     if (changes.hasAny(P::size, P::columns, P::rows))
         m_metrics = m_model.metrics();
+    sizePictureCache();
     if (changes.has(P::background))
         m_background->setTheme(m_model.background());
     if (changes.has(P::language))
@@ -302,6 +303,20 @@ void LauncherRootView::prepareTileArt()
     }
     if (deferred)
         m_warmTimer->start();
+}
+
+void LauncherRootView::sizePictureCache()
+{
+    // Pages of tile pictures kept: the page shown and the two on either side that are
+    // made ahead, and one more, so that paging back and forth does not make them again.
+    // Pages further away are made again when they come back.
+    constexpr double pagesKept = 6;
+    const auto layout = IconTile::layoutFor(m_metrics, {0, 0});
+    const double margin = PictureCache::labelMargin;
+    const double points = layout.icon.width() * layout.icon.height()
+                          + (layout.label.width() + 2 * margin) * (layout.label.height() + 2 * margin);
+    const double bytes = points * m_dpr * m_dpr * 4 * static_cast<double>(m_metrics.perPage()) * pagesKept;
+    m_pictures.setBudget(std::max<std::size_t>(std::size_t {8} << 20, static_cast<std::size_t>(bytes)));
 }
 
 void LauncherRootView::warmPictures()

@@ -81,6 +81,7 @@ private:
     // Pictures for the tiles that are or are about to be on screen; the others are
     // made a few at a time between frames (warmPictures), before anyone can see them.
     void prepareTileArt();
+    void sizePictureCache();
     bool isNearScreen(const TileStrip::Tile& tile, double now) const;
     bool hasCurrentArt(const TileStrip::Tile& tile) const;
     void makeArt(TileStrip::Tile& tile);

@@ -20,9 +20,22 @@ std::string number(double value)
     return std::to_string(std::lround(value * 1000));
 }
 
+std::size_t bytesOf(const QPixmap& pixmap)
+{
+    return static_cast<std::size_t>(pixmap.width()) * static_cast<std::size_t>(pixmap.height())
+           * static_cast<std::size_t>(std::max(pixmap.depth(), 8) / 8);
+}
+
 } // namespace
 
-PictureCache::PictureCache(std::size_t budget) : m_budget(budget) { }
+PictureCache::PictureCache(std::size_t budgetBytes) : m_budget(budgetBytes) { }
+
+void PictureCache::setBudget(std::size_t bytes)
+{
+    m_budget = bytes;
+    if (m_bytes > m_budget)
+        trim();
+}
 
 const QPixmap* PictureCache::find(const std::string& key, std::int64_t source)
 {
@@ -35,23 +48,37 @@ const QPixmap* PictureCache::find(const std::string& key, std::int64_t source)
 
 QPixmap PictureCache::keep(std::string key, QPixmap pixmap, std::int64_t source)
 {
-    m_entries.insert_or_assign(std::move(key), Entry {pixmap, source, ++m_uses});
-    if (m_entries.size() > m_budget)
+    m_bytes += bytesOf(pixmap);
+    const auto [at, added] = m_entries.try_emplace(std::move(key), Entry {pixmap, source, ++m_uses});
+    if (!added) {
+        m_bytes -= bytesOf(at->second.pixmap);
+        at->second = Entry {pixmap, source, m_uses};
+    }
+    if (m_bytes > m_budget)
         trim();
     return pixmap;
 }
 
 void PictureCache::trim()
 {
-    // Drop the least recently used quarter in one go, so trimming stays rare.
-    std::vector<std::uint64_t> uses;
+    // The least recently used go until a quarter of the budget is free again, in one
+    // pass, so that trimming stays rare.
+    std::vector<std::pair<std::uint64_t, std::size_t>> uses; // last use, bytes
     uses.reserve(m_entries.size());
     for (const auto& [key, entry] : m_entries)
-        uses.push_back(entry.lastUse);
-    const auto cut = uses.begin() + static_cast<std::ptrdiff_t>(uses.size() / 4);
-    std::nth_element(uses.begin(), cut, uses.end());
-    const std::uint64_t threshold = *cut;
+        uses.emplace_back(entry.lastUse, bytesOf(entry.pixmap));
+    std::sort(uses.begin(), uses.end());
+    const std::size_t target = m_budget / 4 * 3;
+    std::size_t bytes = m_bytes;
+    std::uint64_t threshold = 0; // entries used before this go
+    for (const auto& [lastUse, size] : uses) {
+        if (bytes <= target)
+            break;
+        bytes -= size;
+        threshold = lastUse + 1;
+    }
     std::erase_if(m_entries, [&](const auto& entry) { return entry.second.lastUse < threshold; });
+    m_bytes = bytes;
 }
 
 std::int64_t PictureCache::iconSource(const std::string& path) const

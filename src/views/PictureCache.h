@@ -16,11 +16,11 @@
 // plates with their miniatures, tile labels with their shadow, the darkened copies of
 // pressed tiles and the shadows of lifted icons. An application's pictures are made
 // again when the shared icon cache hands out a different icon for its path (after a
-// rescan or the refresh command). The least recently used pictures go once the cache
-// holds more than its budget.
+// rescan or the refresh command). The least recently used pictures go once their
+// pixels take more memory than the budget allows.
 class PictureCache {
 public:
-    explicit PictureCache(std::size_t budget = 900);
+    explicit PictureCache(std::size_t budgetBytes = 32u << 20);
     PictureCache(const PictureCache&) = delete;
     PictureCache& operator=(const PictureCache&) = delete;
 
@@ -33,8 +33,16 @@ public:
     // The picture's shadow on a canvas grown by `margin` points on every side.
     QPixmap shadow(const QPixmap& picture, double radius, const QColor& color, double margin);
 
-    void clear() { m_entries.clear(); }
+    void clear()
+    {
+        m_entries.clear();
+        m_bytes = 0;
+    }
     std::size_t count() const { return m_entries.size(); }
+    // The memory the kept pictures' pixels take, and how much they may take.
+    std::size_t bytes() const { return m_bytes; }
+    std::size_t budget() const { return m_budget; }
+    void setBudget(std::size_t bytes);
 
     static constexpr double labelMargin = 4;
 
@@ -52,4 +60,5 @@ private:
     std::unordered_map<std::string, Entry> m_entries;
     std::uint64_t m_uses = 0;
     std::size_t m_budget;
+    std::size_t m_bytes = 0;
 };

@@ -83,9 +83,10 @@ bool TileStrip::isAnimating(double now) const
 {
     if (m_offset.isAnimating(now))
         return true;
+    // A leaving tile at rest is not animating: counting it would keep frames coming and,
+    // since tiles are only dropped once everything is at rest, keep it forever.
     return std::any_of(m_tiles.begin(), m_tiles.end(), [&](const Tile& tile) {
-        return tile.leaving || tile.place.isAnimating(now) || tile.opacity.isAnimating(now)
-               || tile.merge.isAnimating(now);
+        return tile.place.isAnimating(now) || tile.opacity.isAnimating(now) || tile.merge.isAnimating(now);
     });
 }
 

@@ -1,0 +1,40 @@
+// The prepared pictures stay within the memory they are given, the ones in use kept.
+#include "views/ViewFixture.h"
+
+#include "views/PictureCache.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(PictureCache, KeepsWithinItsBudgetDroppingWhatWasUsedLeastRecently)
+{
+    ensureApplication();
+    PictureCache pictures;
+    const auto label = [&](int i) { return pictures.label("Label " + std::to_string(i), 12, {100, 20}, 1); };
+    const QPixmap first = label(0);
+    const std::size_t each = pictures.bytes();
+    ASSERT_GT(each, 0u);
+    const qint64 early = label(1).cacheKey();
+    pictures.setBudget(each * 10);
+
+    for (int i = 2; i < 50; ++i) {
+        label(i);
+        EXPECT_EQ(label(0).cacheKey(), first.cacheKey()) << "the label in use was made again at " << i;
+        EXPECT_LE(pictures.bytes(), pictures.budget()) << "after " << i;
+    }
+    // The early ones went; asking again makes them anew.
+    EXPECT_LE(pictures.count(), 10u);
+    EXPECT_NE(label(1).cacheKey(), early);
+
+    // A smaller budget applies at once; clearing forgets the memory too.
+    pictures.setBudget(each * 2);
+    EXPECT_LE(pictures.bytes(), each * 2);
+    pictures.clear();
+    EXPECT_EQ(pictures.bytes(), 0u);
+    EXPECT_EQ(pictures.count(), 0u);
+}
+
+} // namespace
