@@ -238,6 +238,12 @@ void LauncherWindowController::hide(const std::optional<std::string>& thenOpen)
         m_window->hide();
         if (thenOpen)
             open(*thenOpen);
+        // Hidden for a while: what the showing freed goes back to the system. Not at
+        // once, so that showing again right away finds its memory still there.
+        m_memoryReturn = submitGuarded(returnMemoryAfter, [this] {
+            if (!m_isShown && returnMemory)
+                returnMemory();
+        });
     });
 }
 

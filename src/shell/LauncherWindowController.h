@@ -4,6 +4,7 @@
 #include "platform/AnimationCurve.h"
 #include "platform/WindowControlling.h"
 #include "platform/WorkItem.h"
+#include "platform/linux/FreeMemory.h"
 // LauncherRootView.h hands out a QPointer to the language step, whose type it needs whole.
 #include "views/FirstLaunchLanguageView.h"
 #include "views/LauncherRootView.h"
@@ -56,6 +57,10 @@ public:
     void clearFirstResponder() override;
 
     static constexpr double fadeDuration = 0.4;
+    // How long the launcher stays hidden before the memory its showing freed is returned,
+    // and how it is returned (replaceable for tests).
+    static constexpr double returnMemoryAfter = 1.0;
+    std::function<void()> returnMemory = returnFreedMemory;
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -81,6 +86,7 @@ private:
     QVariantAnimation* m_opacityAnimation; // owned by this
     std::function<void()> m_fadeCompletion;
     WorkItemHandle m_fadeEnd;
+    WorkItemHandle m_memoryReturn;
     // Deferred work holds this weakly, so it does nothing once the controller is gone.
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };

@@ -119,6 +119,29 @@ TEST_F(ControllerTest, ShowDuringTheFadeOutWinsOverOrderOutAndOpening)
     EXPECT_TRUE(opened.empty());
 }
 
+TEST_F(ControllerTest, MemoryGoesBackOnceTheLauncherHasStayedHiddenAWhile)
+{
+    start();
+    int returns = 0;
+    controller->returnMemory = [&] { ++returns; };
+    showSettled();
+    controller->hide(std::nullopt);
+    queue.advance(LauncherWindowController::fadeDuration);
+    EXPECT_FALSE(windowShown());
+    EXPECT_EQ(returns, 0) << "not while it may be shown again at once";
+    queue.advance(LauncherWindowController::returnMemoryAfter);
+    EXPECT_EQ(returns, 1);
+
+    // Shown again before the time is up: the memory stays.
+    controller->hide(std::nullopt); // already hidden: nothing
+    showSettled();
+    controller->hide(std::nullopt);
+    queue.advance(LauncherWindowController::fadeDuration);
+    controller->show();
+    queue.advance(LauncherWindowController::returnMemoryAfter + 1);
+    EXPECT_EQ(returns, 1);
+}
+
 TEST_F(ControllerTest, HidingWhileHiddenOpensAtOnceOrDoesNothing)
 {
     start();
