@@ -308,9 +308,10 @@ void LauncherRootView::prepareTileArt()
 void LauncherRootView::sizePictureCache()
 {
     // Pages of tile pictures kept: the page shown and the two on either side that are
-    // made ahead, and one more, so that paging back and forth does not make them again.
+    // made ahead are five, and a trim keeps three quarters of the budget; with eight, a
+    // trim never takes pictures of those five, which would only be made again at once.
     // Pages further away are made again when they come back.
-    constexpr double pagesKept = 6;
+    constexpr double pagesKept = 8;
     const auto layout = IconTile::layoutFor(m_metrics, {0, 0});
     const double margin = PictureCache::labelMargin;
     const double points = layout.icon.width() * layout.icon.height()
