@@ -188,6 +188,10 @@ void LauncherWindowController::show()
         return;
     }
 
+    if (m_memoryReturn) {
+        m_memoryReturn->cancel();
+        m_memoryReturn.reset();
+    }
     QScreen* screen = screenUnderPointer();
     const bool wasShown = m_isShown;
     m_isShown = true;
@@ -240,6 +244,8 @@ void LauncherWindowController::hide(const std::optional<std::string>& thenOpen)
             open(*thenOpen);
         // Hidden for a while: what the showing freed goes back to the system. Not at
         // once, so that showing again right away finds its memory still there.
+        if (m_memoryReturn)
+            m_memoryReturn->cancel();
         m_memoryReturn = submitGuarded(returnMemoryAfter, [this] {
             if (!m_isShown && returnMemory)
                 returnMemory();
