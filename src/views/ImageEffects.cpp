@@ -14,6 +14,16 @@
 #include <emmintrin.h>
 #endif
 
+// Inside the program these loops, built as plain SSE2, ran four to five times slower
+// than the same code on its own (a 240 × 135 blur: 1.37 against 0.27 ms); built with
+// VEX encoding for AVX2 they run at full speed in both. Where the processor has AVX2
+// that copy is picked when the program loads; the SSE2 build stays for the others.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__linux__)
+#define VECTOR_LOOP [[gnu::target_clones("avx2", "default")]]
+#else
+#define VECTOR_LOOP
+#endif
+
 namespace {
 
 // Sizes of three box filters whose succession approximates a Gaussian.
@@ -53,6 +63,7 @@ inline std::uint32_t averagePixel(__m128i sums, __m128 reciprocal)
 
 // One box pass of radius r along lines of `length` pixels, `count` lines, with the
 // given strides; edges are extended.
+VECTOR_LOOP
 void boxPass(const std::uint32_t* in, std::uint32_t* out, int length, int count, int step, int lineStep, int r)
 {
     if (r <= 0) {
@@ -115,6 +126,7 @@ void boxPass(const std::uint32_t* in, std::uint32_t* out, int length, int count,
 
 // The same pass down the columns, a row at a time: sums of every column slide together,
 // so memory is read in order instead of a stride apart.
+VECTOR_LOOP
 void boxPassDown(const std::uint32_t* in, std::uint32_t* out, int width, int height, int stride, int r)
 {
     if (r <= 0) {
@@ -234,6 +246,7 @@ inline void storePixels(std::uint32_t* at, __m128i pixels)
 #endif
 
 // out = upper and lower mixed, lower weighing w/256.
+VECTOR_LOOP
 void mixLines(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t w, std::uint32_t opaque,
               std::uint32_t* out, int count)
 {
@@ -255,6 +268,7 @@ void mixLines(const std::uint32_t* upper, const std::uint32_t* lower, std::uint3
 
 // A line twice as wide: the taps a bilinear enlargement by two gives, a quarter of the
 // neighbour on the side of each target pixel, the edge pixels repeated.
+VECTOR_LOOP
 void doubleLine(const std::uint32_t* line, int count, std::uint32_t* out)
 {
     const auto left = [&](int i) { return mix(line[std::max(i - 1, 0)], line[i], i > 0 ? 192 : 0); };
@@ -285,6 +299,7 @@ void doubleLine(const std::uint32_t* line, int count, std::uint32_t* out)
 }
 
 // out = overlay over out, both premultiplied.
+VECTOR_LOOP
 void layOver(const std::uint32_t* overlay, std::uint32_t* out, int count)
 {
     int x = 0;
