@@ -246,8 +246,9 @@ void LauncherWindowController::hide(const std::optional<std::string>& thenOpen)
         // once, so that showing again right away finds its memory still there.
         if (m_memoryReturn)
             m_memoryReturn->cancel();
+        // Showing again cancels it.
         m_memoryReturn = submitGuarded(returnMemoryAfter, [this] {
-            if (!m_isShown && returnMemory)
+            if (returnMemory)
                 returnMemory();
         });
     });

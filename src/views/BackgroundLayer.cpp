@@ -195,7 +195,7 @@ void BackgroundLayer::setBackdrop(const QImage& image, bool blurred)
     if (image.isNull() || blurred) {
         // Composing reads 32-bit pixels only.
         const bool plain = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
-        m_backdrop = plain || image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        m_backdrop = plain ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         m_stale = true;
         update();
         return;

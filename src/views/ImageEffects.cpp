@@ -73,12 +73,16 @@ void boxPass(const std::uint32_t* in, std::uint32_t* out, int length, int count,
         return;
     }
     const std::uint32_t window = static_cast<std::uint32_t>(2 * r + 1);
+#if defined(__SSE2__)
+    const __m128 inverse = _mm_set1_ps(1.0f / static_cast<float>(window));
+#else
     // Division by the window as a multiplication: exact for sums below 2^32 / window,
     // far above 255 × window for any radius a picture is blurred with.
     const std::uint64_t reciprocal = ((std::uint64_t {1} << 32) + window - 1) / window;
     const auto average = [&](std::uint32_t sum) {
         return static_cast<std::uint32_t>((static_cast<std::uint64_t>(sum + window / 2) * reciprocal) >> 32);
     };
+#endif
     // A line with its edge pixels repeated r times on either side, so that the sliding
     // window never needs a bounds check.
     std::vector<std::uint32_t> padded(static_cast<std::size_t>(length + 2 * r + 1));
@@ -102,15 +106,13 @@ void boxPass(const std::uint32_t* in, std::uint32_t* out, int length, int count,
         const std::uint32_t* leaving = padded.data();
         const std::uint32_t* entering = padded.data() + window;
 #if defined(__SSE2__)
-        const __m128 inverse = _mm_set1_ps(1.0f / static_cast<float>(window));
         __m128i sums = _mm_setr_epi32(static_cast<int>(sum[0]), static_cast<int>(sum[1]), static_cast<int>(sum[2]),
                                       static_cast<int>(sum[3]));
         for (int i = 0; i < length; ++i) {
             dst[static_cast<std::ptrdiff_t>(i) * step] = averagePixel(sums, inverse);
             sums = _mm_sub_epi32(_mm_add_epi32(sums, channels(entering[i])), channels(leaving[i]));
         }
-        continue;
-#endif
+#else
         for (int i = 0; i < length; ++i) {
             std::uint32_t pixel = 0;
             for (int c = 0; c < 4; ++c)
@@ -121,6 +123,7 @@ void boxPass(const std::uint32_t* in, std::uint32_t* out, int length, int count,
             for (int c = 0; c < 4; ++c)
                 sum[c] = sum[c] + ((come >> (8 * c)) & 0xff) - ((gone >> (8 * c)) & 0xff);
         }
+#endif
     }
 }
 
@@ -134,7 +137,11 @@ void boxPassDown(const std::uint32_t* in, std::uint32_t* out, int width, int hei
         return;
     }
     const std::uint32_t window = static_cast<std::uint32_t>(2 * r + 1);
+#if defined(__SSE2__)
+    const __m128 inverse = _mm_set1_ps(1.0f / static_cast<float>(window));
+#else
     const std::uint64_t reciprocal = ((std::uint64_t {1} << 32) + window - 1) / window;
+#endif
     const auto row = [&](int y) { return in + static_cast<std::ptrdiff_t>(std::clamp(y, 0, height - 1)) * stride; };
     std::vector<std::uint32_t> sums(static_cast<std::size_t>(width) * 4, 0);
     for (int y = -r; y <= r; ++y) {
@@ -148,15 +155,13 @@ void boxPassDown(const std::uint32_t* in, std::uint32_t* out, int width, int hei
         const std::uint32_t* gone = row(y - r);
         const std::uint32_t* come = row(y + r + 1);
 #if defined(__SSE2__)
-        const __m128 inverse = _mm_set1_ps(1.0f / static_cast<float>(window));
         for (int x = 0; x < width; ++x) {
             auto* sum = reinterpret_cast<__m128i*>(&sums[static_cast<std::size_t>(x) * 4]);
             const __m128i current = _mm_loadu_si128(sum);
             target[x] = averagePixel(current, inverse);
             _mm_storeu_si128(sum, _mm_sub_epi32(_mm_add_epi32(current, channels(come[x])), channels(gone[x])));
         }
-        continue;
-#endif
+#else
         for (int x = 0; x < width; ++x) {
             std::uint32_t* sum = &sums[static_cast<std::size_t>(x) * 4];
             std::uint32_t pixel = 0;
@@ -167,6 +172,7 @@ void boxPassDown(const std::uint32_t* in, std::uint32_t* out, int width, int hei
             }
             target[x] = pixel;
         }
+#endif
     }
 }
 

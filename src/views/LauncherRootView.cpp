@@ -148,6 +148,7 @@ void LauncherRootView::forgetArt()
     for (auto& tile : m_tiles.tiles())
         tile.hasArt = false;
     m_dpr = devicePixelRatioF();
+    sizePictureCache();
     prepareTileArt();
     m_folderPanel->forgetArt(m_dpr);
     m_floating.forgetArt();
@@ -161,9 +162,10 @@ void LauncherRootView::apply(const std::optional<AnimationCurve>& curve, const M
 {
     const double now = m_driver->now();
     m_dpr = devicePixelRatioF();
-    if (changes.hasAny(P::size, P::columns, P::rows))
+    if (changes.hasAny(P::size, P::columns, P::rows)) {
         m_metrics = m_model.metrics();
-    sizePictureCache();
+        sizePictureCache();
+    }
     if (changes.has(P::background))
         m_background->setTheme(m_model.background());
     if (changes.has(P::language))
@@ -171,6 +173,8 @@ void LauncherRootView::apply(const std::optional<AnimationCurve>& curve, const M
     if (changes.has(P::presented)) {
         m_presented.setTarget(m_model.presented() ? 1 : 0, curve, now);
         m_stepShown.setTarget(m_showLanguageStep && m_model.presented() ? 1 : 0, curve, now);
+        // Shown without a fade, the grid is drawn at once and needs its pictures now.
+        prepareTileArt();
     }
     if (changes.has(P::searchText))
         m_search->setText(QString::fromStdString(m_model.searchText()));
@@ -289,8 +293,8 @@ void LauncherRootView::prepareTileArt()
 {
     const double now = m_driver->now();
     // While the grid is not drawn at all (before the launcher first appears, and in the
-    // first frame of its fade-in) pictures are made in the background; a frame that
-    // draws a tile without one makes it then.
+    // first frame of its fade-in) pictures are made in the background; the next frame
+    // makes those of tiles on screen.
     const bool gridDrawn = m_presented.value(now) > 0.001;
     bool deferred = false;
     for (auto& tile : m_tiles.tiles()) {
@@ -367,8 +371,8 @@ void LauncherRootView::paintGrid(QPainter& painter, const QRect& exposed)
     const double offset = m_tiles.offset(now);
     const QRectF area(exposed);
 
-    for (auto& tile : m_tiles.tiles()) {
-        if (tile.target.hidden)
+    for (const auto& tile : m_tiles.tiles()) {
+        if (tile.target.hidden || !tile.hasArt)
             continue;
         const double opacity = presented * dim * std::clamp(tile.opacity.value(now), 0.0, 1.0);
         if (opacity <= 0.001)
@@ -377,8 +381,6 @@ void LauncherRootView::paintGrid(QPainter& painter, const QRect& exposed)
             IconTile::layoutFor(m_metrics, {offset + tile.place.x.value(now), tile.place.y.value(now)});
         if (!layout.bounds.intersects(area))
             continue;
-        if (!tile.hasArt)
-            makeArt(tile);
         painter.setOpacity(opacity);
         IconTile::paint(painter, layout, tile.art, tile.merge.value(now), tile.target.highlighted);
     }

@@ -48,12 +48,9 @@ const QPixmap* PictureCache::find(const std::string& key, std::int64_t source)
 
 QPixmap PictureCache::keep(std::string key, QPixmap pixmap, std::int64_t source)
 {
-    m_bytes += bytesOf(pixmap);
-    const auto [at, added] = m_entries.try_emplace(std::move(key), Entry {pixmap, source, ++m_uses});
-    if (!added) {
-        m_bytes -= bytesOf(at->second.pixmap);
-        at->second = Entry {pixmap, source, m_uses};
-    }
+    Entry& entry = m_entries[std::move(key)];
+    m_bytes = m_bytes - bytesOf(entry.pixmap) + bytesOf(pixmap);
+    entry = Entry {pixmap, source, ++m_uses};
     if (m_bytes > m_budget)
         trim();
     return pixmap;
