@@ -96,6 +96,7 @@ void IconTile::paint(QPainter& painter, const Layout& l, const Art& art, double 
         drawCentered(painter, art.icon, iconCenter);
     }
 
-    const double margin = PictureCache::labelMargin;
-    painter.drawPixmap(snapped(l.label.topLeft() - QPointF(margin, margin), painter), art.label);
+    const double labelWidth = art.label.deviceIndependentSize().width();
+    const QPointF labelCorner(l.label.center().x() - labelWidth / 2, l.label.top() - PictureCache::labelMargin);
+    painter.drawPixmap(snapped(labelCorner, painter), art.label);
 }

@@ -27,7 +27,8 @@ public:
     QPixmap appIcon(const std::string& path, double size, qreal dpr);
     QPixmap folderIcon(const Folder& folder, double size, qreal dpr);
     QPixmap itemIcon(const LaunchItem& item, double size, qreal dpr);
-    // A label picture of `frame` plus labelMargin on every side.
+    // A label picture of `frame` plus labelMargin on every side, cut to the name's width
+    // (drawn centred on the frame).
     QPixmap label(const std::string& text, double fontSize, QSizeF frame, qreal dpr);
     QPixmap pressed(const QPixmap& picture);
     // The picture's shadow on a canvas grown by `margin` points on every side.

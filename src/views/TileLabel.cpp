@@ -13,17 +13,22 @@ namespace TileLabel {
 
 QPixmap render(const std::string& text, double fontSize, QSizeF frame, double margin, qreal dpr)
 {
-    const QSize pixels(static_cast<int>(std::ceil((frame.width() + 2 * margin) * dpr)),
+    const QFont font = painting::systemFont(fontSize, QFont::Medium);
+    // Measured on a picture, as it is drawn: the screen may assume another resolution.
+    QImage measuring(1, 1, QImage::Format_ARGB32_Premultiplied);
+    const QFontMetricsF metrics(font, &measuring);
+    const QString shown = metrics.elidedText(QString::fromStdString(text), Qt::ElideRight, frame.width());
+    // Only as wide as the name: most names are far shorter than their frame, and every
+    // transparent pixel would be kept and blended in every frame all the same.
+    const double advance = metrics.horizontalAdvance(shown);
+    const QSize pixels(static_cast<int>(std::ceil((std::min(advance, frame.width()) + 2 * margin) * dpr)),
                        static_cast<int>(std::ceil((frame.height() + 2 * margin) * dpr)));
     QImage canvas(pixels, QImage::Format_ARGB32_Premultiplied);
     canvas.setDevicePixelRatio(dpr);
     canvas.fill(Qt::transparent);
 
-    const QFont font = painting::systemFont(fontSize, QFont::Medium);
-    const QFontMetricsF metrics(font, &canvas);
-    const QString shown = metrics.elidedText(QString::fromStdString(text), Qt::ElideRight, frame.width());
     const double baseline = margin + (frame.height() - (metrics.ascent() + metrics.descent())) / 2 + metrics.ascent();
-    const double x = margin + (frame.width() - metrics.horizontalAdvance(shown)) / 2;
+    const double x = (pixels.width() / dpr - advance) / 2;
 
     QImage shade = canvas;
     {

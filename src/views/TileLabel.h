@@ -11,7 +11,8 @@
 // Latin face, so Chinese and Japanese names line up with the others.
 namespace TileLabel {
 
-// The label for `frame`, on a canvas grown by `margin` points on every side for the shadow.
+// The label for `frame`, on a canvas grown by `margin` points on every side for the
+// shadow, and only as wide as the name: it is drawn centred on the frame.
 QPixmap render(const std::string& text, double fontSize, QSizeF frame, double margin, qreal dpr);
 
 } // namespace TileLabel

@@ -101,6 +101,40 @@ TEST_F(RootViewDrawing, SlidesToANewPageWithTheTransactionsSpringAndJumpsWithout
     EXPECT_TRUE(near(pixel(render(), iconCenter(0)), ViewFixture::colorOf(*model().items()[0].appPath())));
 }
 
+TEST_F(RootViewDrawing, NamesAreCentredUnderTheirIconsAndLongOnesFillTheirFrame)
+{
+    installApps(2);
+    installed[1].name = std::string(80, 'W');
+    makeModel();
+    makeView();
+    const QImage image = render();
+    const GridMetrics metrics = model().metrics();
+    const double frameWidth = metrics.cellSize().width - 8;
+    for (const long long slot : {0LL, 1LL}) {
+        // The white of the text: the dark background and the shadow are far below it.
+        const QPointF icon = iconCenter(slot);
+        const double top = icon.y() + metrics.iconSize() / 2 + 4;
+        const QRectF band(icon.x() - metrics.cellSize().width / 2, top, metrics.cellSize().width,
+                          metrics.labelHeight() + 8);
+        int left = image.width();
+        int right = -1;
+        const QRect r = band.toAlignedRect();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (brightness(image.pixel(x, y)) > 180) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, left) << "no name under slot " << slot;
+        EXPECT_NEAR((left + right + 1) / 2.0, icon.x(), 2.0) << slot;
+        if (slot == 0)
+            EXPECT_LT(right - left, frameWidth / 2) << "a short name is drawn short";
+        else
+            EXPECT_GT(right - left, frameWidth * 0.85) << "a long name fills its frame";
+        EXPECT_LE(right - left, frameWidth + 1) << slot;
+    }
+}
+
 TEST_F(RootViewDrawing, NothingButTheBackgroundWhileNotPresented)
 {
     installApps(5);
