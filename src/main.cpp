@@ -12,6 +12,7 @@
 #include "shell/EarlyScan.h"
 #include "shell/InstanceServer.h"
 #include "shell/InstanceSocket.h"
+#include "shell/MenuBarStyle.h"
 #include "shell/ShellServices.h"
 
 #include <QApplication>
@@ -68,6 +69,7 @@ int runLauncher(int& argc, char* argv[], const Command& command)
     QApplication::setApplicationVersion(QStringLiteral(TILEWARDEN_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("tilewarden"));
     quitOnTerminationSignals();
+    QApplication::setStyle(new MenuBarStyle);
     // Application icons come from the desktop's icon theme.
     desktop_icons::installShared();
 

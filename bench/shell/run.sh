@@ -11,6 +11,13 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 build=$(realpath "${1:-${TILEWARDEN_BUILD_DIR:-build}}")
+# A desktop session has a message bus. Without one, Qt's first look for the desktop's
+# menu bar makes the message bus library try to start a bus of its own (a fork of the
+# whole program), which no user's start pays. Both programs run on a private bus.
+if [[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]] && command -v dbus-run-session >/dev/null; then
+  exec dbus-run-session -- bash "$0" "$@"
+fi
+
 starts=${2:-15}
 presses=${3:-200}
 program="$build/tilewarden"
