@@ -2,6 +2,7 @@
 
 #include "catalog/JsonPreferencesStore.h"
 #include "catalog/ScanCache.h"
+#include "catalog/ScanCacheFile.h"
 #include "localization/AppLanguage.h"
 #include "localization/L.h"
 #include "platform/linux/TerminationSignals.h"
@@ -54,9 +55,11 @@ std::unique_ptr<InstanceServer> claimInstanceSocket(bool& anotherLauncherRuns)
 int runLauncher(int& argc, char* argv[], const Command& command)
 {
     // The model's start-up scan runs while the display is being connected. Its cache
-    // lets the rescans before every show judge again only the entries that changed.
+    // lets the rescans before every show judge again only the entries that changed, and
+    // kept from the last run, lets the start-up scan do the same.
     ScanCache scanCache;
-    EarlyScan firstScan(scanCache);
+    ScanCacheFile scanCacheFile = ScanCacheFile::standard();
+    EarlyScan firstScan(scanCache, &scanCacheFile);
 
     // 1. The stored interface language, applied to the string table and to Qt's dialogs.
     JsonPreferencesStore preferences;

@@ -37,6 +37,7 @@ source scripts/lib/scratch.sh
 export HOME="$work/home"
 export XDG_DATA_HOME="$HOME/.local/share"
 export XDG_CONFIG_HOME="$HOME/.config"
+export XDG_CACHE_HOME="$HOME/.cache"
 export XDG_RUNTIME_DIR="$work/runtime"
 # Only the fixtures are scanned; the icon themes are reached through a link.
 export XDG_DATA_DIRS="$work/system"

@@ -29,6 +29,12 @@ std::size_t ScanCache::size() const
     return m_judgements.size();
 }
 
+std::uint64_t ScanCache::revision() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_revision;
+}
+
 // The programs a judgement asks about, noted for keeping it.
 struct ScanCache::Pass::Lookups final : ProgramLookup {
     Lookups(ScanCache& cache, const EntryReader& reader) : cache(cache), reader(reader) { }
@@ -145,6 +151,7 @@ void ScanCache::forgetUnreached()
     if (!m_changed)
         return;
     m_changed = false;
+    ++m_revision;
     for (auto& [name, program] : m_programs)
         program.marked = false;
     for (const auto& [id, judgement] : m_judgements) {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 // What earlier scans concluded about each entry file, so that a rescan judges again
@@ -26,6 +27,17 @@ public:
 
     // Judgements kept.
     std::size_t size() const;
+
+    // Everything kept, as bytes that restore() takes back: the cache outlives a run of
+    // the program in a file.
+    std::string serialized() const;
+    // Replaces what is kept with bytes from serialized(). False, with nothing kept, for
+    // bytes that are damaged or of another version. What is restored stands only as a
+    // pass's own judgements do: the next pass checks every file's stamp, the programs
+    // looked up and the reader's context again.
+    bool restore(std::string_view bytes);
+    // Goes up whenever a pass ends having judged something again or forgotten it.
+    std::uint64_t revision() const;
 
     // One scan's use of the cache. Judgements come from the cache where they still
     // stand and from the reader otherwise; what the scan did not reach is forgotten
@@ -90,6 +102,7 @@ private:
     std::string m_context;
     std::uint64_t m_pass = 0;
     bool m_changed = false; // this pass judged or forgot something
+    std::uint64_t m_revision = 0;
     std::unordered_map<FileId, Judgement, FileIdHash> m_judgements;
     std::unordered_map<std::string, Program> m_programs;
 };

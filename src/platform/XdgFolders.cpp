@@ -42,6 +42,11 @@ std::string configHome()
     return absoluteOr(environment("XDG_CONFIG_HOME"), home() + "/.config");
 }
 
+std::string cacheHome()
+{
+    return absoluteOr(environment("XDG_CACHE_HOME"), home() + "/.cache");
+}
+
 std::vector<std::string> dataDirs()
 {
     std::vector<std::string> dirs;

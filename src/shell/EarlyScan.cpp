@@ -1,10 +1,16 @@
 #include "shell/EarlyScan.h"
 
 #include "catalog/AppScanner.h"
+#include "catalog/ScanCacheFile.h"
 
-EarlyScan::EarlyScan(ScanCache& cache)
+EarlyScan::EarlyScan(ScanCache& cache, ScanCacheFile* file)
     : m_cache(cache)
-    , m_thread([this] { m_result = AppScanner::scan(m_cache); })
+    , m_file(file)
+    , m_thread([this] {
+        if (m_file != nullptr)
+            m_file->load(m_cache);
+        m_result = AppScanner::scan(m_cache);
+    })
 {
 }
 

@@ -1,6 +1,7 @@
 #include "shell/ShellServices.h"
 
 #include "catalog/AppScanner.h"
+#include "catalog/ScanCacheFile.h"
 #include "platform/XdgFolders.h"
 #include "platform/qt/ThreadBackgroundRunner.h"
 #include "shell/EarlyScan.h"
@@ -49,7 +50,11 @@ LauncherModelEnvironment ShellServices::environment()
             [first = m_firstScan, cache = m_firstScan != nullptr ? &m_firstScan->cache() : &scanCache] {
                 if (first != nullptr && !first->taken())
                     return first->take();
-                return AppScanner::scan(*cache);
+                std::vector<AppInfo> apps = AppScanner::scan(*cache);
+                // Off the start: the first rescan writes down what the start-up scan judged.
+                if (first != nullptr && first->cacheFile() != nullptr)
+                    first->cacheFile()->saveIfChanged(*cache);
+                return apps;
             },
         .syncIcons = app_icons::sync,
         .homeFolder = xdg::home,

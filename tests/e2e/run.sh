@@ -39,6 +39,7 @@ fatal() {
 export HOME="$work/home"
 export XDG_DATA_HOME="$HOME/.local/share"
 export XDG_CONFIG_HOME="$HOME/.config"
+export XDG_CACHE_HOME="$HOME/.cache"
 export XDG_DATA_DIRS="$work/system"
 export XDG_RUNTIME_DIR="$work/runtime"
 export XDG_CURRENT_DESKTOP=X-Tilewarden-Test
@@ -114,6 +115,9 @@ wait_for 10 launcher_hidden || fail "the launcher did not hide after opening"
 
 step "Control+Alt+Space shows it again"
 summon || fatal "the hot key did not show the launcher"
+
+step "the scan is kept for the next start"
+wait_for 10 test -s "$XDG_CACHE_HOME/Tilewarden/scan-cache" || fail "no scan cache after a showing"
 
 step "Escape hides it"
 xdotool key Escape

@@ -1,6 +1,7 @@
 #include "catalog/AppScanner.h"
 #include "catalog/DesktopEntryReader.h"
 #include "catalog/ScanCache.h"
+#include "catalog/ScanCacheFile.h"
 #include "support/CaseName.h"
 #include "support/ScanHome.h"
 #include "support/ScopedEnvironment.h"
@@ -399,6 +400,127 @@ TEST_F(ScanCacheTest, TheStandardScanWithACacheListsWhatTheStandardScanLists)
     const std::vector<AppInfo> plain = AppScanner::scan();
     EXPECT_EQ(AppScanner::scan(cache), plain);
     EXPECT_EQ(AppScanner::scan(cache), plain);
+}
+
+// --- kept between runs ---------------------------------------------------------------
+
+TEST_F(ScanCacheTest, ACacheKeptBetweenRunsSparesTheUnchangedAndJudgesWhatChangedMeanwhile)
+{
+    make({"u/a.desktop", "s/b.desktop|TryExec=tw-tool", "b/tw-tool", "s/k/c.desktop|Name=Cee", "t/d.desktop",
+          "t/hidden.desktop|NoDisplay=true"});
+    scanCached();
+    const std::string bytes = m_cache.serialized();
+
+    // Meanwhile: one entry edited, one removed, one added, one program gone.
+    rewrite("u/a.desktop|Name=Ay", settledLater);
+    remove("t/d.desktop");
+    make("t/e.desktop");
+    remove("b/tw-tool");
+
+    ScanCache nextRun;
+    ASSERT_TRUE(nextRun.restore(bytes));
+    EXPECT_EQ(nextRun.size(), 5U);
+    m_reader.judged.clear();
+    EXPECT_EQ(describe(AppScanner::scan(roots(), m_reader, &nextRun)), scanFresh());
+    EXPECT_EQ(judged(), "u/a.desktop,s/b.desktop,t/e.desktop");
+
+    // And what it restored stands from then on like anything a scan judged.
+    m_reader.judged.clear();
+    EXPECT_EQ(describe(AppScanner::scan(roots(), m_reader, &nextRun)), scanFresh());
+    EXPECT_EQ(judged(), "");
+}
+
+TEST_F(ScanCacheTest, ACacheKeptUnderAnotherLanguageIsJudgedAgainWhole)
+{
+    make(std::vector<std::string> {"s/a.desktop|Name[de]=Dateien", "s/b.desktop"});
+    scanCached();
+    const std::string bytes = m_cache.serialized();
+    m_env.set("LANGUAGE", "de");
+    ScanCache nextRun;
+    ASSERT_TRUE(nextRun.restore(bytes));
+    m_reader.judged.clear();
+    EXPECT_EQ(describe(AppScanner::scan(roots(), m_reader, &nextRun)), "s/a.desktop:Dateien,s/b.desktop:b");
+    EXPECT_EQ(judged(), "s/a.desktop,s/b.desktop");
+}
+
+TEST_F(ScanCacheTest, DamagedBytesAreRefusedWholeAndTheScanStillListsEverything)
+{
+    make({"u/a.desktop", "s/b.desktop|TryExec=tw-tool", "b/tw-tool", "t/c.desktop|NoDisplay=true"});
+    scanCached();
+    const std::string bytes = m_cache.serialized();
+    std::string otherVersion = bytes;
+    otherVersion.replace(otherVersion.find(" 1\n"), 3, " 2\n");
+    // The count of programs follows the header and the context ("<length>:<text>\n").
+    const std::size_t header = bytes.find('\n') + 1;
+    const std::size_t colon = bytes.find(':', header);
+    const std::size_t countStart = colon + 1 + std::stoul(bytes.substr(header, colon - header)) + 1;
+    const std::string hugeCount = bytes.substr(0, countStart) + "99999999999" + bytes.substr(bytes.find('\n', countStart));
+
+    std::vector<std::pair<std::string, std::string>> damaged {
+        {"nothing", ""},
+        {"not a cache", "[Desktop Entry]\nName=x\n"},
+        {"another version", otherVersion},
+        {"a count beyond the bytes", hugeCount},
+        {"something after the end", bytes + "1\n"},
+        {"a length past the end", bytes.substr(0, bytes.size() / 2) + "999:x\n"},
+    };
+    // Every cut short of the whole.
+    for (std::size_t length = 0; length < bytes.size(); length += 7)
+        damaged.emplace_back("cut at " + std::to_string(length), bytes.substr(0, length));
+
+    for (const auto& [label, text] : damaged) {
+        ScanCache cache;
+        EXPECT_FALSE(cache.restore(text)) << label;
+        EXPECT_EQ(cache.size(), 0U) << label;
+        EXPECT_EQ(describe(AppScanner::scan(roots(), m_reader, &cache)), scanFresh()) << label;
+    }
+}
+
+TEST_F(ScanCacheTest, TheFileIsWrittenOnlyAfterAScanChangedSomethingAndForTheUserOnly)
+{
+    make(std::vector<std::string> {"u/a.desktop", "s/b.desktop"});
+    const fs::path path = m_root / "cache" / "Tilewarden" / "scan-cache";
+    ScanCacheFile file(path.string());
+    EXPECT_FALSE(file.load(m_cache)) << "no file yet";
+
+    scanCached();
+    file.saveIfChanged(m_cache);
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(path.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    // Nothing new: nothing written.
+    fs::remove(path);
+    scanCached();
+    file.saveIfChanged(m_cache);
+    EXPECT_FALSE(fs::exists(path));
+
+    make("t/c.desktop");
+    scanCached();
+    file.saveIfChanged(m_cache);
+    ASSERT_TRUE(fs::exists(path));
+
+    // The next run reads it, and writes nothing back while nothing changes.
+    ScanCache nextRun;
+    ScanCacheFile nextFile(path.string());
+    ASSERT_TRUE(nextFile.load(nextRun));
+    EXPECT_EQ(nextRun.size(), 3U);
+    fs::remove(path);
+    AppScanner::scan(roots(), m_reader, &nextRun);
+    nextFile.saveIfChanged(nextRun);
+    EXPECT_FALSE(fs::exists(path));
+
+    // A damaged file gives an empty cache, and the next change writes a good one over it.
+    std::ofstream(path) << "Tilewarden scan cache 1\n3:ab";
+    ScanCache damaged;
+    ScanCacheFile damagedFile(path.string());
+    EXPECT_FALSE(damagedFile.load(damaged));
+    EXPECT_EQ(damaged.size(), 0U);
+    AppScanner::scan(roots(), m_reader, &damaged);
+    damagedFile.saveIfChanged(damaged);
+    ScanCache check;
+    EXPECT_TRUE(ScanCacheFile(path.string()).load(check));
+    EXPECT_EQ(check.size(), 3U);
 }
 
 } // namespace
