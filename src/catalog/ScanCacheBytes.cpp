@@ -2,7 +2,6 @@
 // break; texts carry their length ("5:Files"), so names and paths may hold anything.
 #include "catalog/ScanCache.h"
 
-#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <vector>
@@ -165,14 +164,15 @@ bool ScanCache::restore(std::string_view bytes)
             judgement.modified = Timestamp(Timestamp::duration(date));
         judgement.name = std::string(fields.text());
         judgement.programCount = static_cast<std::uint8_t>(fields.number(0, maxPrograms));
-        for (std::uint8_t p = 0; p < judgement.programCount; ++p)
-            judgement.programs[p] = slots.empty() ? nullptr : slots[static_cast<std::size_t>(
-                                                                 fields.number(0, static_cast<std::int64_t>(slots.size()) - 1))];
+        for (std::uint8_t p = 0; p < judgement.programCount; ++p) {
+            // With no programs listed, no index is in range.
+            const std::int64_t index = fields.number(0, static_cast<std::int64_t>(slots.size()) - 1);
+            if (!fields.ok())
+                return false;
+            judgement.programs[p] = slots[static_cast<std::size_t>(index)];
+        }
         judgement.foundMask = static_cast<std::uint8_t>(fields.number(0, (1 << maxPrograms) - 1));
-        const bool complete = fields.ok() && std::all_of(judgement.programs.begin(),
-                                                         judgement.programs.begin() + judgement.programCount,
-                                                         [](const ProgramSlot* slot) { return slot != nullptr; });
-        if (!complete || !judgements.emplace(id, std::move(judgement)).second)
+        if (!fields.ok() || !judgements.emplace(id, std::move(judgement)).second)
             return false;
     }
     if (!fields.ok() || !fields.atEnd())

@@ -89,8 +89,7 @@ bool doubleInto(QPainter& painter, const QImage& picture, const QRegion& region)
         return false;
     auto* target = static_cast<QImage*>(engine->paintDevice());
     // A shared picture would be copied on the first write, away from the painter.
-    if ((target->format() != QImage::Format_RGB32 && target->format() != QImage::Format_ARGB32_Premultiplied)
-        || !target->isDetached())
+    if (!image_effects::isPlain32(*target) || !target->isDetached())
         return false;
     const QTransform transform = painter.deviceTransform();
     if (transform.type() > QTransform::TxTranslate || transform.dx() != std::round(transform.dx())
@@ -194,8 +193,7 @@ void BackgroundLayer::setBackdrop(const QImage& image, bool blurred)
 {
     if (image.isNull() || blurred) {
         // Composing reads 32-bit pixels only.
-        const bool plain = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
-        m_backdrop = plain ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        m_backdrop = image_effects::plain32(image);
         m_stale = true;
         update();
         return;

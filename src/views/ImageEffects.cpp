@@ -215,11 +215,6 @@ inline std::uint32_t scaled(std::uint32_t x, std::uint32_t a)
     return redBlue | alphaGreen;
 }
 
-bool isPlain32(const QImage& image)
-{
-    return image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
-}
-
 // The loops below run once per pixel of a composed background, half a million times a
 // showing; SSE2, which every x86-64 processor has, does four pixels at a time with the
 // same arithmetic, to the bit, as the plain loops that finish each line.
@@ -279,10 +274,9 @@ void doubleLine(const std::uint32_t* line, int count, std::uint32_t* out)
 {
     const auto left = [&](int i) { return mix(line[std::max(i - 1, 0)], line[i], i > 0 ? 192 : 0); };
     const auto right = [&](int i) { return mix(line[i], line[std::min(i + 1, count - 1)], i + 1 < count ? 64 : 0); };
-    int i = 0;
     out[0] = left(0);
     out[1] = right(0);
-    i = 1;
+    int i = 1;
 #if defined(__SSE2__)
     const __m128i quarter = _mm_set1_epi16(64);
     const __m128i rest = _mm_set1_epi16(192);
@@ -334,6 +328,16 @@ void layOver(const std::uint32_t* overlay, std::uint32_t* out, int count)
 
 namespace image_effects {
 
+bool isPlain32(const QImage& image)
+{
+    return image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
+}
+
+QImage plain32(const QImage& image)
+{
+    return isPlain32(image) ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 bool enlargeInto(const QImage& source, QImage& out, const QImage* overlay)
 {
     if (source.isNull() || out.isNull() || !isPlain32(source) || !isPlain32(out)
@@ -372,9 +376,7 @@ QImage reduce(const QImage& image, int factor)
 {
     if (image.isNull() || factor < 1 || factor > maxReduction || image.width() < factor || image.height() < factor)
         return {};
-    QImage source = image;
-    if (source.format() != QImage::Format_RGB32 && source.format() != QImage::Format_ARGB32_Premultiplied)
-        source = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage source = plain32(image);
     QImage reduced(source.width() / factor, source.height() / factor, QImage::Format_ARGB32_Premultiplied);
     block_average::reduceInto(reinterpret_cast<const std::uint32_t*>(source.constBits()), source.width(), source.height(),
                source.bytesPerLine() / 4, factor, reinterpret_cast<std::uint32_t*>(reduced.bits()),

@@ -13,6 +13,12 @@
 // never while a frame is painted.
 namespace image_effects {
 
+// Whether the image's pixels are plain 32-bit words, the two formats these operations
+// read: opaque RGB (whose top byte is unused) or premultiplied ARGB.
+bool isPlain32(const QImage& image);
+// The image itself where it is plain 32-bit, else a copy converted to premultiplied ARGB.
+QImage plain32(const QImage& image);
+
 // The largest block side reduce() takes.
 constexpr int maxReduction = block_average::maxFactor;
 

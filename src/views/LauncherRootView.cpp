@@ -314,7 +314,8 @@ void LauncherRootView::sizePictureCache()
     // Pages of tile pictures kept: the page shown and the two on either side that are
     // made ahead are five, and a trim keeps three quarters of the budget; with eight, a
     // trim never takes pictures of those five, which would only be made again at once.
-    // Pages further away are made again when they come back.
+    // Pages further away are made again when they come back. Names are counted at their
+    // frame's width, which most of them are far from filling: an upper bound.
     constexpr double pagesKept = 8;
     const auto layout = IconTile::layoutFor(m_metrics, {0, 0});
     const double margin = PictureCache::labelMargin;
