@@ -36,9 +36,9 @@ constinit const StringTable englishStrings {
     .cancel = "Cancel",
     .settings = "Settings",
     .visibility = "Visibility",
-    .showInDock = "Show in Dock",
-    .showInMenuBar = "Show in Menu Bar",
-    .visibilityHint = "At least one of Dock and menu bar stays on.",
+    .showInDock = "Show in Taskbar",
+    .showInMenuBar = "Show in System Tray",
+    .visibilityHint = "At least one of taskbar and system tray stays on.",
     .checkForUpdates = "Check for Updates…",
     .upToDate = "You're up to date",
     .upToDateEnding = " is the latest version.",
@@ -49,7 +49,7 @@ constinit const StringTable englishStrings {
     .importTitle = "Replace the current layout?",
     .importLead =
         "App order, folders and grid will come from the file. Apps not installed on "
-        "this Mac are skipped, those the file does not know go into the “",
+        "this computer are skipped, those the file does not know go into the “",
     .importClosing = "” folder.",
     .importButton = "Import",
     .importFailed = "Import Failed",

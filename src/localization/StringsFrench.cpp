@@ -37,9 +37,9 @@ constinit const StringTable frenchStrings {
     .cancel = "Annuler",
     .settings = "Réglages",
     .visibility = "Visibilité",
-    .showInDock = "Afficher dans le Dock",
-    .showInMenuBar = "Afficher dans la barre des menus",
-    .visibilityHint = "Le Dock ou la barre des menus reste toujours activé.",
+    .showInDock = "Afficher dans la barre des tâches",
+    .showInMenuBar = "Afficher dans la zone de notification",
+    .visibilityHint = "La barre des tâches ou la zone de notification reste toujours activée.",
     .checkForUpdates = "Rechercher des mises à jour…",
     .upToDate = "Vous êtes à jour",
     .upToDateEnding = " est la dernière version.",
@@ -50,7 +50,7 @@ constinit const StringTable frenchStrings {
     .importTitle = "Remplacer la disposition actuelle\u00A0?",
     .importLead =
         "L’ordre des apps, les dossiers et la grille seront repris du fichier. Les "
-        "apps non installées sur ce Mac sont ignorées\u00A0; celles que le fichier ne "
+        "apps non installées sur cet ordinateur sont ignorées\u00A0; celles que le fichier ne "
         "connaît pas vont dans le dossier «\u00A0",
     .importClosing = "\u00A0».",
     .importButton = "Importer",

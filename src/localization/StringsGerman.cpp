@@ -36,9 +36,9 @@ constinit const StringTable germanStrings {
     .cancel = "Abbrechen",
     .settings = "Einstellungen",
     .visibility = "Sichtbarkeit",
-    .showInDock = "Im Dock anzeigen",
-    .showInMenuBar = "In der Menüleiste anzeigen",
-    .visibilityHint = "Dock oder Menüleiste bleibt immer aktiv.",
+    .showInDock = "In der Taskleiste anzeigen",
+    .showInMenuBar = "Im Benachrichtigungsfeld anzeigen",
+    .visibilityHint = "Taskleiste oder Benachrichtigungsfeld bleibt immer aktiv.",
     .checkForUpdates = "Nach Updates suchen…",
     .upToDate = "Du bist auf dem neuesten Stand",
     .upToDateEnding = " ist die neueste Version.",
@@ -49,7 +49,7 @@ constinit const StringTable germanStrings {
     .importTitle = "Aktuelle Anordnung ersetzen?",
     .importLead =
         "App-Reihenfolge, Ordner und Raster werden aus der Datei übernommen. Nicht "
-        "auf diesem Mac installierte Apps werden übersprungen, unbekannte Apps kommen "
+        "auf diesem Rechner installierte Apps werden übersprungen, unbekannte Apps kommen "
         "in den Ordner „",
     .importClosing = "“.",
     .importButton = "Importieren",

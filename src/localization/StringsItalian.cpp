@@ -1,6 +1,6 @@
 #include "localization/StringTable.h"
 
-// Italian. The plain apostrophe in "l'ultima" is intended.
+// Italian. The plain apostrophes in "l'ultima" and "nell'area" are intended.
 constinit const StringTable italianStrings {
     .quit = "Esci da Tilewarden",
     .about = "Informazioni su Tilewarden",
@@ -36,9 +36,9 @@ constinit const StringTable italianStrings {
     .cancel = "Annulla",
     .settings = "Impostazioni",
     .visibility = "Visibilità",
-    .showInDock = "Mostra nel Dock",
-    .showInMenuBar = "Mostra nella barra dei menu",
-    .visibilityHint = "Almeno uno tra Dock e barra dei menu resta attivo.",
+    .showInDock = "Mostra nella barra delle applicazioni",
+    .showInMenuBar = "Mostra nell'area di notifica",
+    .visibilityHint = "Almeno una tra barra delle applicazioni e area di notifica resta attiva.",
     .checkForUpdates = "Controlla aggiornamenti…",
     .upToDate = "Sei aggiornato",
     .upToDateEnding = " è l'ultima versione.",
@@ -49,7 +49,7 @@ constinit const StringTable italianStrings {
     .importTitle = "Sostituire la disposizione attuale?",
     .importLead =
         "Ordine delle app, cartelle e griglia verranno presi dal file. Le app non "
-        "installate su questo Mac vengono ignorate, quelle che il file non conosce "
+        "installate su questo computer vengono ignorate, quelle che il file non conosce "
         "finiscono nella cartella “",
     .importClosing = "”.",
     .importButton = "Importa",

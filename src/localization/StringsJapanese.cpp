@@ -1,6 +1,6 @@
 #include "localization/StringTable.h"
 
-// Japanese, with full-width punctuation; "Dock に表示" has an ordinary space.
+// Japanese, with full-width punctuation.
 constinit const StringTable japaneseStrings {
     .quit = "Tilewarden を終了",
     .about = "Tilewarden について",
@@ -36,9 +36,9 @@ constinit const StringTable japaneseStrings {
     .cancel = "キャンセル",
     .settings = "設定",
     .visibility = "表示",
-    .showInDock = "Dock に表示",
-    .showInMenuBar = "メニューバーに表示",
-    .visibilityHint = "Dockとメニューバーの少なくとも一方は常に有効です。",
+    .showInDock = "タスクバーに表示",
+    .showInMenuBar = "システムトレイに表示",
+    .visibilityHint = "タスクバーとシステムトレイの少なくとも一方は常に有効です。",
     .checkForUpdates = "アップデートを確認…",
     .upToDate = "最新の状態です",
     .upToDateEnding = " は最新バージョンです。",
@@ -47,7 +47,7 @@ constinit const StringTable japaneseStrings {
     .exportFileName = "Tilewarden レイアウト.json",
     .exportFailed = "書き出しに失敗しました",
     .importTitle = "現在のレイアウトを置き換えますか？",
-    .importLead = "アプリの順序、フォルダ、グリッドはファイルから読み込まれます。このMacにインストールされていないアプリはスキップされ、ファイルにないアプリは「",
+    .importLead = "アプリの順序、フォルダ、グリッドはファイルから読み込まれます。このコンピューターにインストールされていないアプリはスキップされ、ファイルにないアプリは「",
     .importClosing = "」フォルダに入ります。",
     .importButton = "読み込む",
     .importFailed = "読み込みに失敗しました",

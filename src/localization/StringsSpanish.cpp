@@ -36,9 +36,9 @@ constinit const StringTable spanishStrings {
     .cancel = "Cancelar",
     .settings = "Ajustes",
     .visibility = "Visibilidad",
-    .showInDock = "Mostrar en el Dock",
-    .showInMenuBar = "Mostrar en la barra de menús",
-    .visibilityHint = "El Dock, la barra de menús o ambos permanecen visibles.",
+    .showInDock = "Mostrar en la barra de tareas",
+    .showInMenuBar = "Mostrar en la bandeja del sistema",
+    .visibilityHint = "La barra de tareas, la bandeja del sistema o ambas permanecen visibles.",
     .checkForUpdates = "Buscar actualizaciones…",
     .upToDate = "Estás al día",
     .upToDateEnding = " es la última versión.",
@@ -49,7 +49,7 @@ constinit const StringTable spanishStrings {
     .importTitle = "¿Reemplazar la disposición actual?",
     .importLead =
         "El orden de las apps, las carpetas y la cuadrícula se tomarán del archivo. "
-        "Las apps que no están instaladas en este Mac se omiten; las que el archivo "
+        "Las apps que no están instaladas en este equipo se omiten; las que el archivo "
         "no conoce van a la carpeta “",
     .importClosing = "”.",
     .importButton = "Importar",

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 using localization_test::ScopedLocale;
 using localization_test::ScopedTableLanguage;
 
@@ -70,6 +74,32 @@ TEST_F(StringTable, EveryKeyHasItsOwnTextInEveryLanguage)
     }
 }
 
+// The words of Linux desktops, not of the platform the texts were first written for: no text
+// in any language names a Mac, its Dock or its menu bar.
+TEST_F(StringTable, NoTextNamesTheDockTheMenuBarOrAMac)
+{
+    const std::vector<std::string> everywhere = {"Mac", "macOS", "Dock", "Finder"};
+    const std::pair<AppLanguage, std::vector<std::string>> forbidden[] = {
+        {AppLanguage::en, {"menu bar", "Menu Bar", "Menu bar"}},
+        {AppLanguage::it, {"barra dei menu", "barra del menu"}},
+        {AppLanguage::es, {"barra de menús", "barra de menú"}},
+        {AppLanguage::fr, {"barre des menus", "barre de menus"}},
+        {AppLanguage::de, {"Menüleiste"}},
+        {AppLanguage::zh, {"程序坞", "菜单栏"}},
+        {AppLanguage::ja, {"ドック", "メニューバー"}},
+    };
+    for (const auto& [language, own] : forbidden) {
+        for (const Key& key : allKeys) {
+            const std::string text = textIn(language, key.text);
+            for (const auto* words : {&everywhere, &own}) {
+                for (const std::string& word : *words)
+                    EXPECT_EQ(text.find(word), std::string::npos)
+                        << key.name << " in " << language.rawValue() << " names \"" << word << "\": " << text;
+            }
+        }
+    }
+}
+
 TEST_F(StringTable, KeepsTypographyExactly)
 {
     const std::tuple<AppLanguage, Text, std::string> cases[] = {
@@ -88,7 +118,9 @@ TEST_F(StringTable, KeepsTypographyExactly)
         {AppLanguage::zh, &L::background, "背景"},
         {AppLanguage::ja, &L::background, "背景"},
         {AppLanguage::ja, &L::resetTitle, "レイアウトをリセットしますか？"},
-        {AppLanguage::ja, &L::showInDock, "Dock に表示"},
+        {AppLanguage::ja, &L::showInDock, "タスクバーに表示"},
+        {AppLanguage::it, &L::showInMenuBar, "Mostra nell'area di notifica"},
+        {AppLanguage::fr, &L::visibilityHint, "La barre des tâches ou la zone de notification reste toujours activée."},
     };
     for (const auto& [language, text, expected] : cases)
         EXPECT_EQ(textIn(language, text), expected) << language.rawValue() << " " << expected;
@@ -97,7 +129,7 @@ TEST_F(StringTable, KeepsTypographyExactly)
     EXPECT_TRUE(textIn(AppLanguage::en, &L::exportLayout).ends_with("t\xE2\x80\xA6"));  // U+2026
     EXPECT_TRUE(textIn(AppLanguage::fr, &L::resetTitle).ends_with("n\xC2\xA0?"));      // U+00A0
     EXPECT_TRUE(textIn(AppLanguage::zh, &L::importTitle).ends_with("\xE5\xB1\x80\xEF\xBC\x9F")); // 局？
-    EXPECT_TRUE(textIn(AppLanguage::ja, &L::showInDock).starts_with("Dock "));
+    EXPECT_TRUE(textIn(AppLanguage::ja, &L::visibilityHint).ends_with("\xE3\x80\x82"));            // 。
 }
 
 TEST_F(StringTable, UpToDateMessageWrapsTheVersionInEveryLanguage)
@@ -123,17 +155,17 @@ TEST_F(StringTable, ImportMessageQuotesTheOtherAppsFolderOfItsLanguage)
 {
     const std::pair<AppLanguage, std::string> cases[] = {
         {AppLanguage::en,
-         "App order, folders and grid will come from the file. Apps not installed on this Mac are "
-         "skipped, those the file does not know go into the “Other Apps” folder."},
+         "App order, folders and grid will come from the file. Apps not installed on this computer "
+         "are skipped, those the file does not know go into the “Other Apps” folder."},
         {AppLanguage::fr,
          "L’ordre des apps, les dossiers et la grille seront repris du fichier. Les apps non "
-         "installées sur ce Mac sont ignorées\u00A0; celles que le fichier ne connaît pas vont "
+         "installées sur cet ordinateur sont ignorées\u00A0; celles que le fichier ne connaît pas vont "
          "dans le dossier «\u00A0Autres apps\u00A0»."},
         {AppLanguage::de,
-         "App-Reihenfolge, Ordner und Raster werden aus der Datei übernommen. Nicht auf diesem Mac "
+         "App-Reihenfolge, Ordner und Raster werden aus der Datei übernommen. Nicht auf diesem Rechner "
          "installierte Apps werden übersprungen, unbekannte Apps kommen in den Ordner „Weitere Apps“."},
         {AppLanguage::ja,
-         "アプリの順序、フォルダ、グリッドはファイルから読み込まれます。このMacにインストールされていない"
+         "アプリの順序、フォルダ、グリッドはファイルから読み込まれます。このコンピューターにインストールされていない"
          "アプリはスキップされ、ファイルにないアプリは「その他のアプリ」フォルダに入ります。"},
     };
     for (const auto& [language, expected] : cases) {
