@@ -93,6 +93,7 @@ bool LauncherWindowController::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_isShown || watched == nullptr || watched != m_window->windowHandle())
         return false;
+    m_userActionTime.note(*event);
     switch (event->type()) {
     case QEvent::KeyPress:
         return !handleKey(*static_cast<QKeyEvent*>(event));
@@ -293,7 +294,8 @@ void LauncherWindowController::fadeWindow(double to, const AnimationCurve& curve
 
 void LauncherWindowController::open(const std::string& path)
 {
-    const auto failure = m_open ? m_open(path) : std::optional<Error>(Error {"nothing opens applications"});
+    const auto failure
+        = m_open ? m_open(path, m_userActionTime.last()) : std::optional<Error>(Error {"nothing opens applications"});
     if (!failure)
         return;
     // Nothing is said about the failure; the beep is all.

@@ -5,6 +5,7 @@
 #include "platform/WindowControlling.h"
 #include "platform/WorkItem.h"
 #include "platform/linux/FreeMemory.h"
+#include "shell/UserActionTime.h"
 // LauncherRootView.h hands out a QPointer to the language step, whose type it needs whole.
 #include "views/FirstLaunchLanguageView.h"
 #include "views/LauncherRootView.h"
@@ -31,7 +32,8 @@ class QVariantAnimation;
 class LauncherWindowController final : public QObject, public WindowControlling {
 public:
     // Starts the application of a desktop entry; the error makes the controller beep.
-    using Opener = std::function<std::optional<Error>(const std::string& desktopFilePath)>;
+    // `eventTime` is the window system's time of the key press or click that asked for it.
+    using Opener = std::function<std::optional<Error>(const std::string& desktopFilePath, std::uint32_t eventTime)>;
     using RootView = LauncherRootView;
 
     // Builds the window and its content for `model`, and starts watching keys and the
@@ -79,6 +81,7 @@ private:
     LauncherModel& m_model;
     MainQueue& m_mainQueue;
     Opener m_open;
+    UserActionTime m_userActionTime;
     std::unique_ptr<LauncherWindow> m_window;
     LauncherRootView* m_rootView; // owned by the window
     bool m_isShown = false;

@@ -229,13 +229,14 @@ kill -TERM "$second_pid" "$first_pid"
 wait_for 10 eval '! kill -0 '"$first_pid"' 2>/dev/null && ! kill -0 '"$second_pid"' 2>/dev/null' \
   || fail "the launchers did not quit on SIGTERM"
 
-step "the hot key's and the screen grab's own tests on this display"
+step "the hot key's, the screen grab's and the startup notification's own tests on this display"
 # The X server lets go of a client's grabs once it has noticed the client is gone.
 wait_for 10 eval '[[ -z $(xdotool search --name "^Tilewarden$" 2>/dev/null) ]]' \
   || fail "the quit launchers' windows are still on the display"
-"$shell_tests" --gtest_filter='HotKey*:ScreenGrab*' --gtest_brief=1 >"$work/hotkey.log" 2>&1 || {
+"$shell_tests" --gtest_filter='HotKey*:ScreenGrab*:StartupNotificationOnX11*:DesktopEntryLauncher*' --gtest_brief=1 \
+  >"$work/hotkey.log" 2>&1 || {
   cat "$work/hotkey.log" >&2
-  fail "the hot key or screen grab tests failed"
+  fail "the hot key, screen grab or startup notification tests failed"
 }
 
 step "the desktop behind the launcher is read on a display without shared memory too"

@@ -1,9 +1,13 @@
 #include "platform/linux/DesktopEntryLauncher.h"
 
+#include "platform/linux/LaunchContext.h"
+#include "support/ScopedEnvironment.h"
+#include "support/StartupIdRecorder.h"
 #include "support/TempDir.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
+#include <gio/gdesktopappinfo.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -32,9 +36,9 @@ TEST(DesktopEntryLauncher, StartsTheEntrysProgramWithoutAShell)
     const auto entry = folder / "marker.desktop";
     // The Exec line is split like a command line, but `;` is no command separator:
     // without a shell `touch` gets "started;touch" as one argument.
-    std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=Marker\nExec=/usr/bin/touch "
+    std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=Marker\nStartupNotify=true\nExec=/usr/bin/touch "
                          << marker.string() << " " << semicolon.string() << "\n";
-    EXPECT_FALSE(desktop_entry_launcher::launch(entry.string()));
+    EXPECT_FALSE(desktop_entry_launcher::launch(entry.string(), 0));
     EXPECT_TRUE(appears(marker));
     EXPECT_TRUE(appears(semicolon));
 }
@@ -46,9 +50,53 @@ TEST(DesktopEntryLauncher, ReportsWhatCannotBeStarted)
     std::ofstream(link) << "[Desktop Entry]\nType=Link\nName=Web\nURL=https://example.org\n";
     const auto missing = folder / "missing.desktop";
     std::ofstream(missing) << "[Desktop Entry]\nType=Application\nName=Gone\nExec=/nonexistent/program\n";
-    EXPECT_TRUE(desktop_entry_launcher::launch(link.string()));
-    EXPECT_TRUE(desktop_entry_launcher::launch((folder / "absent.desktop").string()));
-    EXPECT_TRUE(desktop_entry_launcher::launch(missing.string()));
+    const auto nowhere = folder / "nowhere.desktop";
+    std::ofstream(nowhere) << "[Desktop Entry]\nType=Application\nName=Nowhere\nStartupNotify=true\n"
+                              "Exec=/usr/bin/true\nPath=/nonexistent/folder\n";
+    EXPECT_TRUE(desktop_entry_launcher::launch(link.string(), 0));
+    EXPECT_TRUE(desktop_entry_launcher::launch((folder / "absent.desktop").string(), 0));
+    EXPECT_TRUE(desktop_entry_launcher::launch(missing.string(), 0));
+    EXPECT_TRUE(desktop_entry_launcher::launch(nowhere.string(), 0));
+}
+
+// Off screen (and on Wayland) there is no X display to announce a launch on. A startup id
+// this process was started with is stale: a program handed it would claim an old action.
+TEST(DesktopEntryLauncher, WithoutAnX11DisplayNoProgramGetsAStartupId)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        GTEST_SKIP() << "for platforms without X11";
+    ScopedEnvironment environment;
+    environment.set("DESKTOP_STARTUP_ID", "stale_TIME1");
+    StartupIdRecorder recorder;
+    const auto notifying = recorder.entry("notifying", "Name=Notifying\nStartupNotify=true\n");
+    const auto plain = recorder.entry("plain", "Name=Plain\n");
+    EXPECT_FALSE(desktop_entry_launcher::launch(notifying, 4242));
+    EXPECT_EQ(recorder.recorded("notifying"), "none");
+    EXPECT_FALSE(desktop_entry_launcher::launch(plain, 4242));
+    EXPECT_EQ(recorder.recorded("plain"), "none");
+}
+
+// Where the activation token of a Wayland compositor goes once there is one: GIO hands it
+// over as the startup id, and asks only for entries with StartupNotify=true.
+TEST(DesktopEntryLauncher, AnActivationTokenStandsInForTheStartupIdWithoutX11)
+{
+    StartupIdRecorder recorder;
+    int asked = 0;
+    const auto launch = [&](const std::string& path) {
+        GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(path.c_str());
+        const LaunchContextPtr context = makeLaunchContext({.activationToken = [&] {
+            ++asked;
+            return std::optional<std::string>("token-" + std::to_string(asked));
+        }});
+        const bool launched = g_app_info_launch(G_APP_INFO(info), nullptr, context.get(), nullptr);
+        g_object_unref(info);
+        return launched;
+    };
+    ASSERT_TRUE(launch(recorder.entry("plain", "Name=Plain\n")));
+    EXPECT_EQ(recorder.recorded("plain"), "none");
+    EXPECT_EQ(asked, 0);
+    ASSERT_TRUE(launch(recorder.entry("notifying", "Name=Notifying\nStartupNotify=true\n")));
+    EXPECT_EQ(recorder.recorded("notifying"), "token-1");
 }
 
 } // namespace

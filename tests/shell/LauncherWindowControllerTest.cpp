@@ -32,10 +32,12 @@ protected:
         } else {
             makeModel(savedLayout);
         }
-        controller = std::make_unique<LauncherWindowController>(model(), preferences, queue, [this](const std::string& path) {
-            opened.push_back(path);
-            return openFails ? std::optional<Error>(Error {"refused"}) : std::nullopt;
-        });
+        controller = std::make_unique<LauncherWindowController>(
+            model(), preferences, queue, [this](const std::string& path, std::uint32_t eventTime) {
+                opened.push_back(path);
+                openedAt.push_back(eventTime);
+                return openFails ? std::optional<Error>(Error {"refused"}) : std::nullopt;
+            });
         model().setController(controller.get());
     }
 
@@ -63,6 +65,7 @@ protected:
 
     std::unique_ptr<LauncherWindowController> controller;
     std::vector<std::string> opened;
+    std::vector<std::uint32_t> openedAt;
     bool openFails = false;
 };
 
@@ -212,6 +215,84 @@ TEST_F(ControllerTest, ReturnOpensTheFirstResultOnlyWhileSearching)
     EXPECT_FALSE(controller->isShown());
     queue.advance(LauncherWindowController::fadeDuration);
     EXPECT_EQ(opened, std::vector<std::string> {pathOf("Beta")});
+}
+
+// The stamps of the mouse button events that reached a window, as the window system set them.
+class ButtonStamps final : public QObject {
+public:
+    explicit ButtonStamps(QWindow* window) : m_window(window) { qApp->installEventFilter(this); }
+    std::vector<std::uint32_t> stamps;
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool button = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease;
+        if (watched == m_window && button)
+            stamps.push_back(static_cast<std::uint32_t>(static_cast<QInputEvent*>(event)->timestamp()));
+        return false;
+    }
+    QWindow* m_window;
+};
+
+// The window system stamps each event with its time (the X server's on X11); the program
+// that opens gets the time of the key press or click that asked for it, so that a window
+// manager with focus-stealing prevention lets its window come to the front.
+TEST_F(ControllerTest, OpeningHandsOnTheTimeOfTheKeyOrClickThatAskedForIt)
+{
+    preferences.setBoolean("languageStepShown", true); // it would cover the grid
+    start();
+    QWindow* window = nullptr;
+    const auto sendKey = [&](Qt::Key key, std::uint32_t time) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        event.setTimestamp(time);
+        QCoreApplication::sendEvent(window, &event);
+    };
+    struct Step {
+        const char* what;
+        std::string opens;
+        // Acts, and answers the time the opening should get.
+        std::function<std::uint32_t()> act;
+    };
+    const std::vector<Step> steps {
+        {"no key or click yet: unknown", pathOf("Beta"),
+         [&] {
+             controller->hide(pathOf("Beta"));
+             return 0u;
+         }},
+        {"Return on a search", pathOf("Beta"),
+         [&] {
+             model().setSearchText("bet");
+             sendKey(Qt::Key_Return, 5000);
+             return 5000u;
+         }},
+        {"a click on a tile: its release", pathOf("Alpha"),
+         [&] {
+             ButtonStamps buttons(window);
+             QWidget* grid = controller->rootView().findChild<QWidget*>(QStringLiteral("gridLayer"));
+             const Point cell = model().metrics().cellCenter(0);
+             const QPoint icon = grid->mapTo(&controller->window(), QPoint(static_cast<int>(cell.x),
+                                                                        static_cast<int>(cell.y - model().metrics().iconCenterOffset())));
+             // Through the window, the way the window system delivers a click.
+             QTest::mousePress(window, Qt::LeftButton, {}, icon);
+             QTest::mouseRelease(window, Qt::LeftButton, {}, icon, 30);
+             EXPECT_EQ(buttons.stamps.size(), 2u);
+             return buttons.stamps.size() == 2 && buttons.stamps[0] != buttons.stamps[1] ? buttons.stamps[1] : 1u;
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        opened.clear();
+        openedAt.clear();
+        showSettled();
+        window = controller->window().windowHandle();
+        const std::uint32_t time = step.act();
+        EXPECT_FALSE(controller->isShown());
+        // Nothing after the action counts: the launcher is fading out.
+        sendKey(Qt::Key_A, 9999);
+        queue.advance(LauncherWindowController::fadeDuration);
+        EXPECT_EQ(opened, std::vector<std::string> {step.opens});
+        EXPECT_EQ(openedAt, std::vector<std::uint32_t> {time});
+    }
 }
 
 TEST_F(ControllerTest, ArrowsTurnPagesUnlessTheyBelongToTheSearchFieldOrAMenu)

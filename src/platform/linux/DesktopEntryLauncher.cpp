@@ -1,9 +1,16 @@
 #include "platform/linux/DesktopEntryLauncher.h"
 
+#include "platform/linux/LaunchContext.h"
+
+#include <QGuiApplication>
+
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
 #include <memory>
+
+// Last: Xlib's macros (None, Bool, Status) would clash with the other headers.
+#include <X11/Xlib.h>
 
 namespace desktop_entry_launcher {
 
@@ -13,14 +20,26 @@ struct ObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }
 };
 
+// The display Qt draws on, by name: the launch talks to it over a connection of its own.
+// None off screen and on Wayland.
+std::optional<std::string> x11Display()
+{
+    if (qGuiApp == nullptr || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return std::nullopt;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->display() == nullptr)
+        return std::nullopt;
+    return std::string(DisplayString(x11->display()));
+}
+
 } // namespace
 
-std::optional<Error> launch(const std::string& desktopFilePath)
+std::optional<Error> launch(const std::string& desktopFilePath, std::uint32_t eventTime)
 {
     const std::unique_ptr<GDesktopAppInfo, ObjectUnref> info(g_desktop_app_info_new_from_filename(desktopFilePath.c_str()));
     if (!info)
         return Error {desktopFilePath + " is not an application that can be started"};
-    const std::unique_ptr<GAppLaunchContext, ObjectUnref> context(g_app_launch_context_new());
+    const LaunchContextPtr context = makeLaunchContext({.x11Display = x11Display(), .eventTime = eventTime});
     GError* error = nullptr;
     if (g_app_info_launch(G_APP_INFO(info.get()), nullptr, context.get(), &error))
         return std::nullopt;

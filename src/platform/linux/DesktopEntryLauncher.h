@@ -2,6 +2,7 @@
 
 #include "catalog/Expected.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -10,7 +11,9 @@
 // never runs the Exec line through a shell.
 namespace desktop_entry_launcher {
 
-// Nothing on success; otherwise why the entry could not be started.
-std::optional<Error> launch(const std::string& desktopFilePath);
+// Nothing on success; otherwise why the entry could not be started. `eventTime` is the X
+// server time of the user's action that opened it (0: unknown, the time of the launch is
+// used): window managers let the program's window come to the front for that action.
+std::optional<Error> launch(const std::string& desktopFilePath, std::uint32_t eventTime);
 
 } // namespace desktop_entry_launcher
