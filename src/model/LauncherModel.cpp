@@ -184,8 +184,7 @@ void LauncherModel::refreshApps()
 
 void LauncherModel::willShow()
 {
-    cancelPending();
-    setDrag(std::nullopt);
+    cancelGesture();
     setMergeTargetID(std::nullopt);
     setPressedID(std::nullopt);
     setOpenFolderID(std::nullopt);

@@ -150,6 +150,14 @@ public:
     void pointerChanged(const PointerGesture& value);
     void pointerEnded(const PointerGesture& value);
     void handleTap(const Hit& hit);
+    // True from a press until its release, or until the gesture is cancelled.
+    bool gestureInProgress() const { return m_pointerStart.has_value(); }
+    // Ends the press or drag in progress for good, because its release will never come
+    // (the launcher hides under it): no tap, no grouping, no glide. The pending dwell
+    // timer goes, the dragged item shows at once where the drag left it, and a scan held
+    // back during the drag is applied. Pointer input that still arrives for the old
+    // gesture is the view's to drop (gestureInProgress() is false by then).
+    void cancelGesture();
     void schedule(const std::string& key, double after, std::function<void()> work);
     void cancelPending();
 

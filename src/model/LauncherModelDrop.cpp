@@ -85,6 +85,26 @@ void LauncherModel::endDrag()
     });
 }
 
+void LauncherModel::cancelGesture()
+{
+    cancelPending();
+    m_pointerStart.reset();
+    m_pointerHit.reset();
+    setPressedID(std::nullopt);
+    if (m_drag) {
+        // The moves made during the drag stay, and are saved as a drop saves them; a drop
+        // whose glide is still running has saved already.
+        const bool dropped = m_drag->dropping;
+        setMergeTarget(std::nullopt);
+        if (!dropped)
+            save();
+        setDrag(std::nullopt);
+    }
+    // However the drag ended, the scan it held back is applied now, never at some later
+    // drop, where it would put back an older list than the one shown by then.
+    applyDeferredScan();
+}
+
 void LauncherModel::applyDeferredScan()
 {
     if (!m_deferredScan)

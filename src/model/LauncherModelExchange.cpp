@@ -187,8 +187,7 @@ std::optional<Error> LauncherModel::importLayout(std::string_view bytes)
         return Error {L::invalidLayoutFile()};
 
     // From here on the import cannot fail.
-    cancelPending();
-    setDrag(std::nullopt);
+    cancelGesture();
     setMergeTargetID(std::nullopt);
     setOpenFolderID(std::nullopt);
     setSearchText({});

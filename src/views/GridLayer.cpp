@@ -31,8 +31,12 @@ void GridLayer::paintEvent(QPaintEvent* event)
 
 void GridLayer::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || m_tracking)
+    if (event->button() != Qt::LeftButton)
         return;
+    // A press while the last gesture seems to go on means its release never came (the
+    // window hid under it): that gesture is over, and this press starts the next.
+    if (followsGesture())
+        m_model.cancelGesture();
     m_tracking = true;
     m_start = event->position();
     m_model.pointerChanged(PointerGesture::from(point(m_start), point(m_start)));
@@ -41,7 +45,7 @@ void GridLayer::mousePressEvent(QMouseEvent* event)
 
 void GridLayer::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_tracking)
+    if (!followsGesture())
         return;
     m_model.pointerChanged(PointerGesture::from(point(m_start), point(event->position())));
     m_afterInput();
@@ -49,9 +53,18 @@ void GridLayer::mouseMoveEvent(QMouseEvent* event)
 
 void GridLayer::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_tracking)
+    if (event->button() != Qt::LeftButton || !followsGesture())
         return;
     m_tracking = false;
     m_model.pointerEnded(PointerGesture::from(point(m_start), point(event->position())));
     m_afterInput();
+}
+
+bool GridLayer::followsGesture()
+{
+    // The model cancels a gesture the launcher hid under; the moves and the release of
+    // that press, which may still arrive while the window fades, belong to nothing.
+    if (m_tracking && !m_model.gestureInProgress())
+        m_tracking = false;
+    return m_tracking;
 }

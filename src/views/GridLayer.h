@@ -28,6 +28,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Whether this layer still follows a press; drops one the model has cancelled.
+    bool followsGesture();
+
     LauncherModel& m_model;
     Painter m_painter;
     std::function<void()> m_afterInput;
