@@ -55,6 +55,7 @@ LauncherWindowController::LauncherWindowController(LauncherModel& model, Prefere
     : m_model(model)
     , m_mainQueue(mainQueue)
     , m_open(std::move(open))
+    , m_wheelScroll(mainQueue, [this](const ScrollEvent& scroll) { m_model.handleScroll(scroll); })
     , m_window(std::make_unique<LauncherWindow>())
     , m_opacityAnimation(new QVariantAnimation(this))
 {
@@ -98,7 +99,7 @@ bool LauncherWindowController::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
         return !handleKey(*static_cast<QKeyEvent*>(event));
     case QEvent::Wheel:
-        m_model.handleScroll(scrollEventFrom(*static_cast<QWheelEvent*>(event)));
+        m_wheelScroll.handle(*static_cast<QWheelEvent*>(event));
         return true;
     default:
         return false;
@@ -232,6 +233,7 @@ void LauncherWindowController::hide(const std::optional<std::string>& thenOpen)
             open(*thenOpen);
         return;
     }
+    m_model.cancelGesture(); // no release will come for a press the window hides under
     m_isShown = false;
     clearFirstResponder();
     m_model.withAnimation(AnimationCurve::easeIn(fadeDuration), [this] { m_model.setPresented(false); });

@@ -6,6 +6,7 @@
 #include "platform/WorkItem.h"
 #include "platform/linux/FreeMemory.h"
 #include "shell/UserActionTime.h"
+#include "shell/WheelScroll.h"
 // LauncherRootView.h hands out a QPointer to the language step, whose type it needs whole.
 #include "views/FirstLaunchLanguageView.h"
 #include "views/LauncherRootView.h"
@@ -81,6 +82,7 @@ private:
     LauncherModel& m_model;
     MainQueue& m_mainQueue;
     Opener m_open;
+    WheelScroll m_wheelScroll;
     UserActionTime m_userActionTime;
     std::unique_ptr<LauncherWindow> m_window;
     LauncherRootView* m_rootView; // owned by the window
