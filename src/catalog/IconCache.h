@@ -6,9 +6,14 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+// Posted (on NotificationCenter::shared()) after the refresh command emptied the process's
+// icon cache, so that whatever was drawn from it is made again.
+inline constexpr std::string_view tilewardenIconsDidChange = "TilewardenIconsDidChange";
 
 // The icon of each application path, fetched once and kept until the application
 // changes on disk or disappears. Generic over the image type so that the core stays
@@ -18,6 +23,8 @@ template <class Image>
 class IconCache {
 public:
     using Fetch = std::function<Image(const std::string& path)>;
+    // Makes the fetch function drop what it remembers of earlier fetches.
+    using Forget = std::function<void()>;
 
     // The one instance of the process for this image type, created on first use.
     static IconCache& shared()
@@ -32,7 +39,11 @@ public:
     IconCache& operator=(const IconCache&) = delete;
 
     // Set once by the front end, before the first icon is drawn.
-    void setFetch(Fetch fetch) { m_fetch = std::move(fetch); }
+    void setFetch(Fetch fetch, Forget forget = {})
+    {
+        m_fetch = std::move(fetch);
+        m_forget = std::move(forget);
+    }
 
     // Always an image: whatever the fetch function returns is kept, also the generic
     // icon it gives for a path that no longer exists.
@@ -64,9 +75,16 @@ public:
         m_stamps = std::move(stamps);
     }
 
-    // The refresh command: every icon is fetched again on its next drawing. The stamps
-    // stay, so the next sync still recognises unchanged applications.
-    void removeImages() { m_cache.clear(); }
+    // The refresh command: every icon is fetched again on its next drawing, by a fetch
+    // function that has forgotten its earlier answers too (an icon installed since a miss
+    // is then found). The stamps stay, so the next sync still recognises unchanged
+    // applications.
+    void removeImages()
+    {
+        m_cache.clear();
+        if (m_forget)
+            m_forget();
+    }
 
     std::size_t imageCount() const { return m_cache.size(); }
 
@@ -78,6 +96,7 @@ private:
     using Stamps = PathMap<Timestamp>;
 
     Fetch m_fetch;
+    Forget m_forget;
     PathMap<Image> m_cache;
     Stamps m_stamps;
 };

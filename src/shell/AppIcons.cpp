@@ -1,6 +1,7 @@
 #include "shell/AppIcons.h"
 
 #include "catalog/IconCache.h"
+#include "platform/NotificationCenter.h"
 
 #include <QIcon>
 
@@ -17,6 +18,7 @@ void sync(const std::vector<AppInfo>& apps)
 void removeImages()
 {
     AppIconCache::shared().removeImages();
+    NotificationCenter::shared().post(tilewardenIconsDidChange);
 }
 
 } // namespace app_icons

@@ -9,7 +9,8 @@ namespace app_icons {
 
 // Keeps the cached icons in step with a scan that changed the applications.
 void sync(const std::vector<AppInfo>& apps);
-// The refresh command: every icon is fetched again on its next drawing.
+// The refresh command: every icon is looked up again, and the views, told by
+// tilewardenIconsDidChange, draw them anew.
 void removeImages();
 
 } // namespace app_icons

@@ -1,7 +1,9 @@
 #include "views/LauncherRootView.h"
 
+#include "catalog/IconCache.h"
 #include "localization/L.h"
 #include "model/LauncherModel.h"
+#include "platform/NotificationCenter.h"
 #include "views/BackgroundLayer.h"
 #include "views/FirstLaunchLanguage.h"
 #include "views/FirstLaunchLanguageView.h"
@@ -96,6 +98,13 @@ LauncherRootView::LauncherRootView(LauncherModel& model, PreferencesStore& prefe
         model, this, [this](const std::optional<AnimationCurve>& curve, const ModelChanges& changes) {
             apply(curve, changes);
         });
+    // The refresh command looks every icon up again: a theme icon installed or replaced
+    // since keeps its application's path, so nothing else would tell the tiles. Observers
+    // stay for the process's life; a view that is gone hears nothing.
+    NotificationCenter::shared().observe(std::string(tilewardenIconsDidChange), [view = QPointer(this)] {
+        if (view)
+            view->reloadIcons();
+    });
 
     // Start from the model as it is, without animation.
     m_presented.jumpTo(model.presented() ? 1 : 0);

@@ -58,8 +58,8 @@ public:
 
     // Applies the model's pending changes now instead of from the event loop.
     void syncWithModel();
-    // Makes every icon picture again from the shared icon cache: call after emptying
-    // its images (the "Refresh App List" command).
+    // Makes every icon picture again from the shared icon cache; done on
+    // tilewardenIconsDidChange, after the "Refresh App List" command emptied it.
     void reloadIcons();
 
     // The offered languages of the first-launch step, in display order.

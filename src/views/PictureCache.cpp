@@ -87,7 +87,8 @@ QPixmap PictureCache::appIcon(const std::string& path, double size, qreal dpr)
 {
     const int pixels = std::max(1, static_cast<int>(std::lround(size * dpr)));
     const std::int64_t source = iconSource(path);
-    std::string key = "app|" + path + "|" + std::to_string(pixels);
+    // The ratio too: the same pixels made for another screen are drawn at another size.
+    std::string key = "app|" + path + "|" + std::to_string(pixels) + "|" + number(dpr);
     if (const QPixmap* kept = find(key, source))
         return *kept;
     QPixmap picture = AppIconImage {path, size}.render(dpr);

@@ -50,7 +50,7 @@ protected:
     }
 
     TempDir home;
-    IconCache<QIcon>::Fetch fetch = desktop_icons::makeFetch();
+    desktop_icons::Fetcher fetch;
 };
 
 TEST_F(DesktopIcons, ReadsTheIconAnEntryNames)

@@ -5,12 +5,12 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QXmlStreamReader>
 
 #include <glib.h>
 
 #include <memory>
-#include <unordered_map>
 
 namespace {
 
@@ -25,7 +25,17 @@ QStringList dataDirs()
     return environment("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share")).split(u':', Qt::SkipEmptyParts);
 }
 
-bool isUsable(const QIcon& icon)
+// Qt's SVG engine draws at any size, and so lists no sizes.
+bool isScalable(const QString& file)
+{
+    for (const char* extension : {".svg", ".svgz", ".svg.gz"}) {
+        if (file.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+bool hasPictures(const QIcon& icon)
 {
     return !icon.isNull() && !icon.availableSizes().isEmpty();
 }
@@ -47,83 +57,43 @@ QIcon paintedGenericIcon()
     return QIcon(picture);
 }
 
-class Fetcher {
-public:
-    QIcon operator()(const std::string& path)
-    {
-        const QString file = QString::fromStdString(path);
-        QIcon icon;
-        if (file.endsWith(QLatin1String(".app")))
-            icon = fromFile(QString::fromStdString(desktop_icons::iconFileOfBundle(path)));
-        else
-            icon = named(QString::fromStdString(desktop_icons::iconNameOfEntry(path)));
-        return isUsable(icon) ? icon : generic();
-    }
+// A file's icon, or a null one when it cannot be drawn.
+QIcon fromFile(const QString& file)
+{
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return {};
+    QIcon icon(file);
+    if (icon.isNull())
+        return {};
+    return isScalable(file) || hasPictures(icon) ? icon : QIcon();
+}
 
-private:
-    QIcon named(const QString& name)
-    {
-        if (name.isEmpty())
-            return {};
-        if (QDir::isAbsolutePath(name))
-            return fromFile(name);
-        const std::string key = name.toStdString();
-        if (const auto found = m_byName.find(key); found != m_byName.end())
-            return found->second;
-        QIcon icon = lookUp(name);
-        m_byName.emplace(key, icon);
-        return icon;
-    }
-
-    static QIcon lookUp(const QString& name)
-    {
-        // Old entries name a file in a pixmaps folder, extension included.
-        QString bare = name;
-        for (const char* extension : {".png", ".svg", ".svgz", ".xpm"}) {
-            if (bare.endsWith(QLatin1String(extension))) {
-                bare.chop(static_cast<int>(qstrlen(extension)));
-                break;
-            }
+QIcon lookUp(const QString& name)
+{
+    // Old entries name a file in a pixmaps folder, extension included.
+    QString bare = name;
+    for (const char* extension : {".png", ".svg", ".svgz", ".xpm"}) {
+        if (bare.endsWith(QLatin1String(extension))) {
+            bare.chop(static_cast<int>(qstrlen(extension)));
+            break;
         }
-        if (QIcon::hasThemeIcon(bare)) {
-            QIcon icon = QIcon::fromTheme(bare);
-            if (isUsable(icon))
+    }
+    // Qt finds files of the pixmaps folders too, SVG files among them as an icon that
+    // lists no sizes: those are read below, through the SVG engine.
+    if (QIcon::hasThemeIcon(bare)) {
+        QIcon icon = QIcon::fromTheme(bare);
+        if (hasPictures(icon))
+            return icon;
+    }
+    for (const QString& folder : QIcon::fallbackSearchPaths()) {
+        for (const QString& candidate : {name, bare + ".png", bare + ".svg", bare + ".xpm"}) {
+            QIcon icon = fromFile(folder + u'/' + candidate);
+            if (!icon.isNull())
                 return icon;
         }
-        for (const QString& folder : QIcon::fallbackSearchPaths()) {
-            for (const QString& candidate : {name, bare + ".png", bare + ".svg", bare + ".xpm"}) {
-                const QString file = folder + u'/' + candidate;
-                if (QFileInfo(file).isFile()) {
-                    QIcon icon(file);
-                    if (isUsable(icon))
-                        return icon;
-                }
-            }
-        }
-        return {};
     }
-
-    static QIcon fromFile(const QString& file)
-    {
-        if (file.isEmpty() || !QFileInfo(file).isFile())
-            return {};
-        QIcon icon(file);
-        return isUsable(icon) ? icon : QIcon();
-    }
-
-    QIcon generic()
-    {
-        if (m_generic.isNull()) {
-            m_generic = lookUp(QStringLiteral("application-x-executable"));
-            if (!isUsable(m_generic))
-                m_generic = paintedGenericIcon();
-        }
-        return m_generic;
-    }
-
-    std::unordered_map<std::string, QIcon> m_byName; // a null icon: not in the theme
-    QIcon m_generic;
-};
+    return {};
+}
 
 // CFBundleIconFile from an XML property list; binary lists are not read here.
 QString iconFileKey(const QString& plist)
@@ -148,6 +118,53 @@ QString iconFileKey(const QString& plist)
 } // namespace
 
 namespace desktop_icons {
+
+QIcon Fetcher::operator()(const std::string& path)
+{
+    const QString file = QString::fromStdString(path);
+    QIcon icon;
+    if (file.endsWith(QLatin1String(".app")))
+        icon = fromFile(QString::fromStdString(iconFileOfBundle(path)));
+    else
+        icon = named(QString::fromStdString(iconNameOfEntry(path)));
+    return icon.isNull() ? generic() : icon;
+}
+
+void Fetcher::forget()
+{
+    m_byName.clear();
+    m_generic = QIcon();
+    // Qt keeps what it read of the themes, their folders and each icon's files, until the
+    // search path is set; setting the same one again makes it read them afresh.
+    QIcon::setThemeSearchPaths(QIcon::themeSearchPaths());
+    // Decoded files are kept by name, modification second and size: a file replaced
+    // within a second by one of the same size would otherwise come back.
+    QPixmapCache::clear();
+}
+
+QIcon Fetcher::named(const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    if (QDir::isAbsolutePath(name))
+        return fromFile(name);
+    const std::string key = name.toStdString();
+    if (const auto found = m_byName.find(key); found != m_byName.end())
+        return found->second;
+    QIcon icon = lookUp(name);
+    m_byName.emplace(key, icon);
+    return icon;
+}
+
+QIcon Fetcher::generic()
+{
+    if (m_generic.isNull()) {
+        m_generic = lookUp(QStringLiteral("application-x-executable"));
+        if (m_generic.isNull())
+            m_generic = paintedGenericIcon();
+    }
+    return m_generic;
+}
 
 void setUpTheme()
 {
@@ -183,16 +200,12 @@ void setUpTheme()
     QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
 }
 
-IconCache<QIcon>::Fetch makeFetch()
-{
-    auto fetcher = std::make_shared<Fetcher>();
-    return [fetcher](const std::string& path) { return (*fetcher)(path); };
-}
-
 void installShared()
 {
     setUpTheme();
-    IconCache<QIcon>::shared().setFetch(makeFetch());
+    auto fetcher = std::make_shared<Fetcher>();
+    IconCache<QIcon>::shared().setFetch([fetcher](const std::string& path) { return (*fetcher)(path); },
+                                        [fetcher] { fetcher->forget(); });
 }
 
 std::string iconNameOfEntry(const std::string& desktopEntryPath)

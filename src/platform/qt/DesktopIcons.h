@@ -5,6 +5,7 @@
 #include <QIcon>
 
 #include <string>
+#include <unordered_map>
 
 // Application icons from the freedesktop icon theme, for the shared icon cache.
 namespace desktop_icons {
@@ -16,13 +17,27 @@ namespace desktop_icons {
 void setUpTheme();
 
 // The fetch function for IconCache<QIcon>: a desktop entry's Icon key as a theme name
-// or an absolute file; a bundle's ICNS file ("Contents/Resources/<CFBundleIconFile>",
-// read through Qt's image plugin); the theme's generic application icon otherwise.
-// Names the theme does not have are remembered, so a missing icon is looked for once.
-IconCache<QIcon>::Fetch makeFetch();
+// or a file (absolute, or in a pixmaps folder; SVG files are drawn at any size); a
+// bundle's ICNS file ("Contents/Resources/<CFBundleIconFile>", read through Qt's image
+// plugin); the theme's generic application icon otherwise. Theme look-ups are
+// remembered, misses too, so a missing icon is looked for once until forget().
+class Fetcher {
+public:
+    QIcon operator()(const std::string& path);
+    // The refresh command: forgets the look-ups, hits and misses, and the pictures Qt
+    // decoded, so that icons installed or replaced since are found.
+    void forget();
 
-// setUpTheme() and makeFetch() into IconCache<QIcon>::shared(). Call once at start-up,
-// before the first icon is drawn.
+private:
+    QIcon named(const QString& name);
+    QIcon generic();
+
+    std::unordered_map<std::string, QIcon> m_byName; // a null icon: not in the theme
+    QIcon m_generic;
+};
+
+// setUpTheme() and a Fetcher into IconCache<QIcon>::shared(), whose removeImages() then
+// makes the fetcher forget. Call once at start-up, before the first icon is drawn.
 void installShared();
 
 // The icon name or file an entry names, or empty (exposed for tests).
