@@ -82,7 +82,8 @@ TEST_F(SettingsMenuTest, TheLauncherMenuAddsUpdatesVisibilityShortcutAndQuit)
     settings->buildMenu(&menu);
     const std::string text = describe(menu);
     const std::string tail = " | - | Open at Login | Check for Updates… | - | #Visibility"
-                             " | *Show in Dock(off){At least one of Dock and menu bar stays on.} | Show in Menu Bar"
+                             " | *Show in Taskbar(off){At least one of taskbar and system tray stays on.}"
+                             " | Show in System Tray"
                              " | - | Shortcut | - | Quit Tilewarden";
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;

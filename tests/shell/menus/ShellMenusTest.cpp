@@ -58,7 +58,7 @@ TEST_F(ShellMenusTest, TheSettingsButtonOpensTheLauncherMenuAtItsAnchor)
     });
     Q_EMIT controller->rootView().menuRequested(QPoint(40, 60));
     EXPECT_EQ(shown.rfind("Grid[", 0), 0u) << shown;
-    EXPECT_NE(shown.find("#Visibility | *Show in Dock(off)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("#Visibility | *Show in Taskbar(off)"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Shortcut | - | Quit Tilewarden"), std::string::npos) << shown;
     EXPECT_EQ(at, QPoint(40, 60));
 }

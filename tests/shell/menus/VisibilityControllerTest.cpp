@@ -47,7 +47,7 @@ protected:
     int shows = 0, toggles = 0, hides = 0;
 };
 
-const std::string hint = "{At least one of Dock and menu bar stays on.}";
+const std::string hint = "{At least one of taskbar and system tray stays on.}";
 
 TEST_F(VisibilityControllerTest, TheSwitchesShowTheStateTable)
 {
@@ -56,11 +56,11 @@ TEST_F(VisibilityControllerTest, TheSwitchesShowTheStateTable)
         std::string expected;
     };
     const std::vector<Case> cases {
-        {std::nullopt, std::nullopt, "*Show in Dock(off)" + hint + " | Show in Menu Bar"},
-        {true, true, "*Show in Dock | *Show in Menu Bar"},
-        {false, true, "Show in Dock | *Show in Menu Bar(off)" + hint},
+        {std::nullopt, std::nullopt, "*Show in Taskbar(off)" + hint + " | Show in System Tray"},
+        {true, true, "*Show in Taskbar | *Show in System Tray"},
+        {false, true, "Show in Taskbar | *Show in System Tray(off)" + hint},
         // Written by other means: taken as it is, and both switches can turn on.
-        {false, false, "Show in Dock | Show in Menu Bar"},
+        {false, false, "Show in Taskbar | Show in System Tray"},
     };
     for (const auto& c : cases) {
         c.dock ? preferences.setBoolean("showInDock", *c.dock) : preferences.remove("showInDock");
@@ -79,13 +79,13 @@ TEST_F(VisibilityControllerTest, TheSwitchesWalkTheTransitionsAndKeepOneOn)
         choose(menu, title);
         return switches();
     };
-    // The Dock item is disabled at first; choosing it anyway changes nothing.
-    EXPECT_EQ(chooseSwitch("Show in Dock"), "*Show in Dock(off)" + hint + " | Show in Menu Bar");
-    EXPECT_EQ(chooseSwitch("Show in Menu Bar"), "*Show in Dock | *Show in Menu Bar");
-    EXPECT_EQ(chooseSwitch("Show in Dock"), "Show in Dock | *Show in Menu Bar(off)" + hint);
-    EXPECT_EQ(chooseSwitch("Show in Menu Bar"), "Show in Dock | *Show in Menu Bar(off)" + hint);
-    EXPECT_EQ(chooseSwitch("Show in Dock"), "*Show in Dock | *Show in Menu Bar");
-    EXPECT_EQ(chooseSwitch("Show in Menu Bar"), "*Show in Dock(off)" + hint + " | Show in Menu Bar");
+    // The taskbar item is disabled at first; choosing it anyway changes nothing.
+    EXPECT_EQ(chooseSwitch("Show in Taskbar"), "*Show in Taskbar(off)" + hint + " | Show in System Tray");
+    EXPECT_EQ(chooseSwitch("Show in System Tray"), "*Show in Taskbar | *Show in System Tray");
+    EXPECT_EQ(chooseSwitch("Show in Taskbar"), "Show in Taskbar | *Show in System Tray(off)" + hint);
+    EXPECT_EQ(chooseSwitch("Show in System Tray"), "Show in Taskbar | *Show in System Tray(off)" + hint);
+    EXPECT_EQ(chooseSwitch("Show in Taskbar"), "*Show in Taskbar | *Show in System Tray");
+    EXPECT_EQ(chooseSwitch("Show in System Tray"), "*Show in Taskbar(off)" + hint + " | Show in System Tray");
     EXPECT_EQ(policies, (std::vector {Policy::accessory, Policy::regular}));
 }
 
@@ -158,16 +158,16 @@ TEST_F(VisibilityControllerTest, TheStatusMenuIsBuiltFromTheCurrentStateAndLangu
     preferences.setBoolean("showInMenuBar", true);
     QMenu menu;
     visibility.buildStatusMenu(&menu);
-    EXPECT_EQ(describe(menu), "Shortcut | - | *Show in Dock | *Show in Menu Bar | Settings[settings item] | - "
+    EXPECT_EQ(describe(menu), "Shortcut | - | *Show in Taskbar | *Show in System Tray | Settings[settings item] | - "
                               "| About Tilewarden | Check for Updates… | - | Quit Tilewarden");
 
     L::setLanguage(AppLanguage::de);
     preferences.setBoolean("showInDock", false);
     QMenu again;
     visibility.buildStatusMenu(&again);
-    EXPECT_EQ(describe(again), "Kurzbefehl | - | Im Dock anzeigen | *In der Menüleiste anzeigen(off){Dock oder "
-                               "Menüleiste bleibt immer aktiv.} | Einstellungen[settings item] | - | Über Tilewarden "
-                               "| Nach Updates suchen… | - | Tilewarden beenden");
+    EXPECT_EQ(describe(again), "Kurzbefehl | - | In der Taskleiste anzeigen | *Im Benachrichtigungsfeld anzeigen(off)"
+                               "{Taskleiste oder Benachrichtigungsfeld bleibt immer aktiv.} | Einstellungen[settings item] "
+                               "| - | Über Tilewarden | Nach Updates suchen… | - | Tilewarden beenden");
     L::setLanguage(AppLanguage::en);
 }
 
