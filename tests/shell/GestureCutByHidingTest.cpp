@@ -23,10 +23,11 @@ protected:
     {
         installed = apps("a0,a1,a2,a3,a4");
         makeModel();
-        controller = std::make_unique<LauncherWindowController>(model(), preferences, queue, [this](const std::string& path, auto&&...) {
+        const auto open = [this](const std::string& path, auto&&...) {
             opened.push_back(path);
             return std::optional<Error>();
-        });
+        };
+        controller = std::make_unique<LauncherWindowController>(model(), preferences, queue, open);
         model().setController(controller.get());
     }
 

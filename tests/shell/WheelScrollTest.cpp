@@ -73,15 +73,18 @@ std::string describe(const std::vector<ScrollEvent>& events)
     for (std::size_t i = 0; i < events.size(); ++i) {
         const ScrollEvent& e = events[i];
         if (!e.hasPreciseScrollingDeltas) {
-            add(e.scrollingDeltaY != 0 ? "notch-y " + number(e.scrollingDeltaY) : "notch-x " + number(e.scrollingDeltaX));
+            const bool down = e.scrollingDeltaY != 0;
+            add(down ? "notch-y " + number(e.scrollingDeltaY) : "notch-x " + number(e.scrollingDeltaX));
         } else if (e.momentumPhase != ScrollEvent::none) {
             add("momentum");
         } else if (e.phase == ScrollEvent::changed) {
+            const auto isChange = [](const ScrollEvent& c) {
+                return c.hasPreciseScrollingDeltas && c.phase == ScrollEvent::changed;
+            };
             std::size_t run = i;
             double x = 0;
             double y = 0;
-            for (; run < events.size() && events[run].hasPreciseScrollingDeltas && events[run].phase == ScrollEvent::changed;
-                 ++run) {
+            for (; run < events.size() && isChange(events[run]); ++run) {
                 x += events[run].scrollingDeltaX;
                 y += events[run].scrollingDeltaY;
             }
@@ -175,8 +178,8 @@ TEST_F(WheelScrollTest, HighResolutionWheelPiecesAddUpToNotchesThatTurnPages)
         {"two notches at once turn one page", {{{0, -240}}}, "notch-y -1 notch-y -1", 1},
         {"a notch within 0.3 s of a turn is dropped", joined(repeated(8, eighth), repeated(8, {{0, -15}, {}, 0.02})),
          "notch-y -1 notch-y -1", 1},
-        {"a notch after 0.3 s turns again", joined(repeated(8, eighth), joined({{{0, -15}, {}, 0.31}}, repeated(7, eighth))),
-         "notch-y -1 notch-y -1", 2},
+        {"a notch after 0.3 s turns again",
+         joined(repeated(8, eighth), joined({{{0, -15}, {}, 0.31}}, repeated(7, eighth))), "notch-y -1 notch-y -1", 2},
         // Recorded-style (see the top of this file).
         {"a wheel with eight steps per notch, one slow notch (v120 15 every 40 ms)",
          repeated(8, {{0, -15}, {}, 0.04}), "notch-y -1", 1},
@@ -212,8 +215,8 @@ TEST_F(WheelScrollTest, PhaselessTouchpadStreamsAreScrollsThatEndAfterAPause)
         // speeds up and slows down, in libinput scroll units per report.
         {"libinput: a swipe to the left", libinput, libinputSwipe({-4, -10, -16, -20, -18, -14, -8, -4}),
          "began changed×8 (-94,0) ended", 1},
-        {"libinput: a swipe too short springs back", libinput, libinputSwipe({-3, -8, -10, -6}), "began changed×4 (-27,0) ended",
-         0},
+        {"libinput: a swipe too short springs back", libinput, libinputSwipe({-3, -8, -10, -6}),
+         "began changed×4 (-27,0) ended", 0},
         {"libinput: fingers pushed up", libinput, libinputSwipe({0, 1, 0, -1}, {-6, -14, -22, -18, -10}),
          "began changed×5 (0,-70) ended", 1},
         {"synaptics: pixel deltas and no phase", synaptics,
@@ -225,7 +228,8 @@ TEST_F(WheelScrollTest, PhaselessTouchpadStreamsAreScrollsThatEndAfterAPause)
          joined(libinputSwipe({-6, -6}), {{{-48, 0}, {}, WheelScroll::touchpadPause + 0.05}, {{-48, 0}}}),
          "began changed×2 (-12,0) ended began changed×2 (-12,0) ended", 0},
         {"a rest shorter than the pause is one scroll", synaptics,
-         joined(repeated(4, {{-200, 0}, {-25, 0}}), repeated(4, {{-200, 0}, {-25, 0}, WheelScroll::touchpadPause - 0.02})),
+         joined(repeated(4, {{-200, 0}, {-25, 0}}),
+                repeated(4, {{-200, 0}, {-25, 0}, WheelScroll::touchpadPause - 0.02})),
          "began changed×8 (-200,0) ended", 1},
     };
     for (const auto& c : cases) {
@@ -288,7 +292,8 @@ TEST_F(WheelScrollTest, AWheelNotchClosesAnOpenTouchpadScrollFirst)
 TEST_F(WheelScrollTest, TheLauncherTurnsAPageForEightPiecesOfANotch)
 {
     start();
-    LauncherWindowController controller(model(), preferences, queue, [](const std::string&, auto&&...) { return std::optional<Error>(); });
+    LauncherWindowController controller(model(), preferences, queue,
+                                        [](const std::string&, auto&&...) { return std::optional<Error>(); });
     model().setController(&controller);
     controller.show();
     queue.advance(LauncherWindowController::fadeDuration);
