@@ -92,6 +92,8 @@ std::string visibility();
 std::string showInDock();
 std::string showInMenuBar();
 std::string visibilityHint();
+// Why the tray switch is off where the desktop runs no system tray.
+std::string noSystemTray();
 
 // Updates.
 std::string checkForUpdates();

@@ -44,6 +44,7 @@ struct StringTable {
     std::string_view showInDock;
     std::string_view showInMenuBar;
     std::string_view visibilityHint;
+    std::string_view noSystemTray;
     std::string_view checkForUpdates;
     std::string_view upToDate;
     // upToDateMessage(version) is "Tilewarden " + version + upToDateEnding.

@@ -39,6 +39,7 @@ constinit const StringTable chineseStrings {
     .showInDock = "在任务栏中显示",
     .showInMenuBar = "在系统托盘中显示",
     .visibilityHint = "任务栏和系统托盘中至少有一项保持显示。",
+    .noSystemTray = "此桌面上没有运行系统托盘。",
     .checkForUpdates = "检查更新…",
     .upToDate = "已是最新版本",
     .upToDateEnding = " 是最新版本。",

@@ -39,6 +39,7 @@ constinit const StringTable englishStrings {
     .showInDock = "Show in Taskbar",
     .showInMenuBar = "Show in System Tray",
     .visibilityHint = "At least one of taskbar and system tray stays on.",
+    .noSystemTray = "No system tray is running on this desktop.",
     .checkForUpdates = "Check for Updates…",
     .upToDate = "You're up to date",
     .upToDateEnding = " is the latest version.",

@@ -40,6 +40,7 @@ constinit const StringTable frenchStrings {
     .showInDock = "Afficher dans la barre des tâches",
     .showInMenuBar = "Afficher dans la zone de notification",
     .visibilityHint = "La barre des tâches ou la zone de notification reste toujours activée.",
+    .noSystemTray = "Aucune zone de notification n’est active sur ce bureau.",
     .checkForUpdates = "Rechercher des mises à jour…",
     .upToDate = "Vous êtes à jour",
     .upToDateEnding = " est la dernière version.",

@@ -39,6 +39,7 @@ constinit const StringTable germanStrings {
     .showInDock = "In der Taskleiste anzeigen",
     .showInMenuBar = "Im Benachrichtigungsfeld anzeigen",
     .visibilityHint = "Taskleiste oder Benachrichtigungsfeld bleibt immer aktiv.",
+    .noSystemTray = "Auf dieser Arbeitsfläche läuft kein Benachrichtigungsfeld.",
     .checkForUpdates = "Nach Updates suchen…",
     .upToDate = "Du bist auf dem neuesten Stand",
     .upToDateEnding = " ist die neueste Version.",

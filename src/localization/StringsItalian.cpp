@@ -39,6 +39,7 @@ constinit const StringTable italianStrings {
     .showInDock = "Mostra nella barra delle applicazioni",
     .showInMenuBar = "Mostra nell'area di notifica",
     .visibilityHint = "Almeno una tra barra delle applicazioni e area di notifica resta attiva.",
+    .noSystemTray = "Su questo desktop non è attiva alcuna area di notifica.",
     .checkForUpdates = "Controlla aggiornamenti…",
     .upToDate = "Sei aggiornato",
     .upToDateEnding = " è l'ultima versione.",

@@ -39,6 +39,7 @@ constinit const StringTable japaneseStrings {
     .showInDock = "タスクバーに表示",
     .showInMenuBar = "システムトレイに表示",
     .visibilityHint = "タスクバーとシステムトレイの少なくとも一方は常に有効です。",
+    .noSystemTray = "このデスクトップではシステムトレイが動作していません。",
     .checkForUpdates = "アップデートを確認…",
     .upToDate = "最新の状態です",
     .upToDateEnding = " は最新バージョンです。",

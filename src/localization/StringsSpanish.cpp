@@ -39,6 +39,7 @@ constinit const StringTable spanishStrings {
     .showInDock = "Mostrar en la barra de tareas",
     .showInMenuBar = "Mostrar en la bandeja del sistema",
     .visibilityHint = "La barra de tareas, la bandeja del sistema o ambas permanecen visibles.",
+    .noSystemTray = "Este escritorio no tiene ninguna bandeja del sistema en marcha.",
     .checkForUpdates = "Buscar actualizaciones…",
     .upToDate = "Estás al día",
     .upToDateEnding = " es la última versión.",

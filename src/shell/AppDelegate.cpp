@@ -9,6 +9,7 @@
 #include "shell/LauncherWindow.h"
 #include "shell/LauncherWindowController.h"
 #include "shell/ModelCommands.h"
+#include "shell/ProgramQuit.h"
 #include "shell/ShellMenus.h"
 #include "shell/VisibilityController.h"
 #include "shell/ShellServices.h"
@@ -122,6 +123,10 @@ void AppDelegate::applicationDidBecomeActive()
 {
     if (!m_controller || m_controller->isShown() || m_controller->hasOtherWindow())
         return;
+    // On X11 a menu of ours taking the keyboard (the tray item's menu) activates the
+    // program; that asks for the menu, not for the launcher.
+    if (QApplication::activePopupWidget() != nullptr)
+        return;
     m_controller->show();
 }
 
@@ -181,9 +186,7 @@ QMenuBar* AppDelegate::makeMainMenu()
     application->addAction(text(L::about()), this, &AppDelegate::showAboutPanel);
     application->addSeparator();
     application->addAction(text(L::hide()), QKeySequence(Qt::CTRL | Qt::Key_H), this, &AppDelegate::closeLauncher);
-    // exit(), not quit(): quit() first asks the windows to close, and the launcher window
-    // answers a close by hiding.
-    application->addAction(text(L::quit()), QKeySequence(Qt::CTRL | Qt::Key_Q), [] { QCoreApplication::exit(0); });
+    application->addAction(text(L::quit()), QKeySequence(Qt::CTRL | Qt::Key_Q), [] { quitProgram(); });
 
     QMenu* edit = menuBar->addMenu(text(L::edit()));
     edit->addAction(text(L::undo()), QKeySequence(Qt::CTRL | Qt::Key_Z), [] { sendToFocus("undo"); });

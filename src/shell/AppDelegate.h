@@ -35,6 +35,7 @@ public:
 
     LauncherModel& model() { return *m_model; }
     LauncherWindowController* controller() { return m_controller.get(); }
+    ShellMenus* menus() { return m_menus.get(); }
 
     // The start-up wiring, once the event loop runs; ends by showing the launcher.
     void applicationDidFinishLaunching();

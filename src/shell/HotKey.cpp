@@ -76,6 +76,10 @@ bool HotKey::nativeEventFilter(const QByteArray& eventType, void* message, qintp
     if (m_down)
         return true;
     m_down = true;
-    Q_EMIT activated();
-    return true;
+    // Qt takes the server time of a key press only from a press it handles itself, and a
+    // window manager that prevents focus stealing gives the launcher the keyboard only
+    // when its showing carries that time. So the press goes on to Qt (no window of ours
+    // receives it), and the activation follows once Qt has recorded it.
+    QMetaObject::invokeMethod(this, &HotKey::activated, Qt::QueuedConnection);
+    return false;
 }

@@ -25,7 +25,8 @@ public:
     ~HotKey() override;
 
 Q_SIGNALS:
-    // Once per press; holding the keys down does not repeat it.
+    // Once per press, from the event loop right after the press; holding the keys down
+    // does not repeat it.
     void activated();
 
 private:

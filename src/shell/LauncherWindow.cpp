@@ -16,6 +16,12 @@ LauncherWindow::LauncherWindow()
 
 void LauncherWindow::closeEvent(QCloseEvent* event)
 {
+    // A close the program asks for itself (QCoreApplication::quit() closes every window
+    // before it ends the loop) goes through; only the desktop's closes hide instead.
+    if (!event->spontaneous()) {
+        event->accept();
+        return;
+    }
     event->ignore();
     if (m_closeRequest)
         m_closeRequest();

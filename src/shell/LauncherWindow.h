@@ -5,7 +5,7 @@
 #include <functional>
 
 // The launcher's window: frameless, above other windows, covering one whole screen, and
-// able to take the keyboard focus. It is never closed: a close asked for by the desktop
+// able to take the keyboard focus. The desktop never closes it: a close asked for there
 // (Alt+F4, a taskbar's Close) hides the launcher instead.
 class LauncherWindow final : public QWidget {
 public:

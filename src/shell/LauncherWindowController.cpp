@@ -4,11 +4,13 @@
 #include "model/LauncherModel.h"
 #include "platform/MainQueue.h"
 #include "platform/linux/Compositor.h"
+#include "platform/linux/WindowManager.h"
 #include "shell/LauncherWindow.h"
 #include "shell/WheelScroll.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QEasingCurve>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -39,6 +41,19 @@ bool isTextView(const QWidget* widget)
 {
     return qobject_cast<const QLineEdit*>(widget) != nullptr || qobject_cast<const QTextEdit*>(widget) != nullptr
         || qobject_cast<const QPlainTextEdit*>(widget) != nullptr;
+}
+
+// Only the program's dialogs and panels (the about box, the update and file dialogs) keep
+// the launcher away. Its other top-level windows never do: an XEmbed tray icon is one, and
+// so are menus and tooltips.
+bool standsInFrontOfTheLauncher(const QWidget& window)
+{
+    if (window.windowFlags() & Qt::WindowDoesNotAcceptFocus)
+        return false;
+    if (qobject_cast<const QDialog*>(&window) != nullptr)
+        return true;
+    const Qt::WindowType type = window.windowType();
+    return type == Qt::Dialog || type == Qt::Sheet || type == Qt::Tool;
 }
 
 QScreen* screenUnderPointer()
@@ -160,14 +175,8 @@ bool LauncherWindowController::handleArrow(long long step)
 QWidget* LauncherWindowController::otherWindow() const
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget == m_window.get() || !widget->isVisible())
-            continue;
-        const Qt::WindowType type = widget->windowType();
-        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop)
-            continue;
-        if (widget->windowFlags() & Qt::WindowDoesNotAcceptFocus)
-            continue;
-        return widget;
+        if (widget != m_window.get() && widget->isVisible() && standsInFrontOfTheLauncher(*widget))
+            return widget;
     }
     return nullptr;
 }
@@ -205,14 +214,15 @@ void LauncherWindowController::show()
     }
     if (screen != nullptr) {
         // The copy to blur must be taken while nothing of ours covers the screen.
-        if (!m_window->isVisible())
+        if (!isOnScreen())
             m_rootView->prepareBackdrop(screen);
         if (m_window->screen() != screen)
             m_window->setScreen(screen);
         // The whole screen, not its work area: the launcher covers panels and docks too.
         m_window->setGeometry(screen->geometry());
     }
-    if (!m_window->isVisible())
+    // Also what brings a minimised launcher back from its taskbar entry.
+    if (!isOnScreen())
         m_window->showFullScreen();
     m_window->raise();
     m_window->activateWindow();
@@ -242,7 +252,7 @@ void LauncherWindowController::hide(const std::optional<std::string>& thenOpen)
         if (m_isShown)
             return;
         // Ordering the window out hands the focus back to the program that had it.
-        m_window->hide();
+        putAway();
         if (thenOpen)
             open(*thenOpen);
         // Hidden for a while: what the showing freed goes back to the system. Not at
@@ -255,6 +265,34 @@ void LauncherWindowController::hide(const std::optional<std::string>& thenOpen)
                 returnMemory();
         });
     });
+}
+
+bool LauncherWindowController::isOnScreen() const
+{
+    return m_window->isVisible() && !m_window->isMinimized();
+}
+
+bool LauncherWindowController::minimisesWhenHidden() const
+{
+    return m_keepsTaskbarEntry && canMinimise && canMinimise();
+}
+
+void LauncherWindowController::putAway()
+{
+    if (minimisesWhenHidden())
+        m_window->showMinimized();
+    else
+        m_window->hide();
+}
+
+void LauncherWindowController::setKeepsTaskbarEntry(bool keeps)
+{
+    m_keepsTaskbarEntry = keeps;
+    // A hidden launcher takes its new form at once: a taskbar entry appears or goes.
+    if (m_isShown || m_fadeEnd || !m_window->isVisible())
+        return;
+    if (!minimisesWhenHidden())
+        m_window->hide();
 }
 
 void LauncherWindowController::clearFirstResponder()

@@ -5,6 +5,7 @@
 #include "platform/WindowControlling.h"
 #include "platform/WorkItem.h"
 #include "platform/linux/FreeMemory.h"
+#include "platform/linux/WindowManager.h"
 #include "shell/UserActionTime.h"
 #include "shell/WheelScroll.h"
 // LauncherRootView.h hands out a QPointer to the language step, whose type it needs whole.
@@ -59,6 +60,14 @@ public:
     void hide(const std::optional<std::string>& thenOpen) override;
     void clearFirstResponder() override;
 
+    // With a taskbar entry (the default) the hidden launcher is minimised where a window
+    // manager can give it back, so that taskbars and docks keep showing it; clicking the
+    // entry activates the program, which shows the launcher. Without one the hidden
+    // launcher is withdrawn.
+    void setKeepsTaskbarEntry(bool keeps);
+    // Whether the desktop can minimise the window and give it back (replaceable for tests).
+    std::function<bool()> canMinimise = windowManagerMinimises;
+
     static constexpr double fadeDuration = 0.4;
     // How long the launcher stays hidden before the memory its showing freed is returned,
     // and how it is returned (replaceable for tests).
@@ -73,6 +82,11 @@ private:
     bool handleArrow(long long step);
     void open(const std::string& path);
     QWidget* otherWindow() const;
+    // Mapped and not minimised: what covers the screen while shown.
+    bool isOnScreen() const;
+    bool minimisesWhenHidden() const;
+    // The end of hiding: minimised to the taskbar entry, or withdrawn.
+    void putAway();
     // Fades the window's opacity (where a compositor shows it) and runs `completion`
     // when the fade ends. A fade that starts while another runs ends that one at once,
     // completion included.
@@ -88,6 +102,7 @@ private:
     LauncherRootView* m_rootView; // owned by the window
     bool m_isShown = false;
     bool m_usesWindowOpacity = false;
+    bool m_keepsTaskbarEntry = true;
     QVariantAnimation* m_opacityAnimation; // owned by this
     std::function<void()> m_fadeCompletion;
     WorkItemHandle m_fadeEnd;

@@ -3,12 +3,12 @@
 #include "platform/linux/TaskbarPresence.h"
 #include "shell/LauncherWindow.h"
 #include "shell/LauncherWindowController.h"
+#include "shell/ProgramQuit.h"
 #include "shell/SettingsMenu.h"
 #include "shell/UpdateChecker.h"
 #include "shell/VisibilityController.h"
 #include "views/LauncherRootView.h"
 
-#include <QCoreApplication>
 #include <QMenu>
 
 ShellMenus::ShellMenus(LauncherModel& model, LauncherWindowController& controller, PreferencesStore& preferences,
@@ -22,11 +22,10 @@ ShellMenus::ShellMenus(LauncherModel& model, LauncherWindowController& controlle
 {
     m_dialogs.setParentWindow(&controller.window());
     const auto hideLauncher = [&controller] { controller.hide(std::nullopt); };
-    const auto quit = [] { QCoreApplication::quit(); };
+    const auto quit = [] { quitProgram(); };
     const auto checkForUpdates = [this] { m_updateChecker->checkNow(); };
 
     using Policy = VisibilityController::ActivationPolicy;
-    m_taskbar->setShowsInTaskbar(VisibilityController::initialActivationPolicy(preferences) == Policy::regular);
 
     VisibilityController& visibility = *m_visibility;
     visibility.toggleLauncher = std::move(toggleLauncher);
@@ -35,7 +34,10 @@ ShellMenus::ShellMenus(LauncherModel& model, LauncherWindowController& controlle
     visibility.hideLauncher = hideLauncher;
     visibility.addSettingsItems = [this](QMenu* menu) { m_settingsMenu->addSettingsItems(menu); };
     visibility.checkForUpdates = checkForUpdates;
-    visibility.setActivationPolicy = [this](Policy policy) { m_taskbar->setShowsInTaskbar(policy == Policy::regular); };
+    visibility.setActivationPolicy = [this, &controller](Policy policy) {
+        m_taskbar->setShowsInTaskbar(policy == Policy::regular);
+        controller.setKeepsTaskbarEntry(policy == Policy::regular);
+    };
     visibility.quit = quit;
 
     SettingsMenu& settings = *m_settingsMenu;
@@ -59,6 +61,7 @@ ShellMenus::~ShellMenus() = default;
 
 void ShellMenus::start()
 {
-    m_visibility->updateStatusItem();
+    // The tray item where a tray runs, and the taskbar entry as that leaves it.
+    m_visibility->startFollowingTray();
     m_updateChecker->start();
 }

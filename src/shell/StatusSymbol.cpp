@@ -31,16 +31,25 @@ QPixmap draw(int size, const QColor& colour)
 
 } // namespace
 
-QIcon icon()
+QIcon icon(const QColor& colour)
 {
-    // Panels are mostly dark; the window text colour follows a light theme's panel.
-    const QColor colour = QGuiApplication::palette().color(QPalette::WindowText).lightness() > 128
-        ? QColor(Qt::white)
-        : QColor(QStringLiteral("#303030"));
     QIcon icon;
     for (const int size : {16, 22, 24, 32, 48, 64})
         icon.addPixmap(draw(size, colour));
     return icon;
+}
+
+QColor colourOn(const QColor& panel)
+{
+    // Perceived lightness, so that a saturated blue panel counts as dark.
+    const double lightness = 0.299 * panel.redF() + 0.587 * panel.greenF() + 0.114 * panel.blueF();
+    return lightness < 0.55 ? QColor(QStringLiteral("#f2f2f2")) : QColor(QStringLiteral("#303030"));
+}
+
+QColor colourForPalette()
+{
+    return QGuiApplication::palette().color(QPalette::WindowText).lightness() > 128 ? QColor(Qt::white)
+                                                                                     : QColor(QStringLiteral("#303030"));
 }
 
 } // namespace StatusSymbol

@@ -7,7 +7,11 @@
 #include "shell/LauncherWindowController.h"
 #include "shell/StatusSymbol.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QImage>
+#include <QPixmap>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
@@ -43,9 +47,23 @@ VisibilityController::VisibilityController(PreferencesStore& defaults, MainQueue
     , m_defaults(defaults)
     , m_mainQueue(mainQueue)
 {
+    // A new palette usually comes with a new desktop theme, and with it new panels.
+    qApp->installEventFilter(this);
 }
 
-VisibilityController::~VisibilityController() = default;
+VisibilityController::~VisibilityController()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool VisibilityController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {
+        m_panelColour.reset();
+        recolourStatusItem();
+    }
+    return false;
+}
 
 VisibilityController::ActivationPolicy VisibilityController::initialActivationPolicy(const PreferencesStore& defaults)
 {
@@ -62,13 +80,68 @@ bool VisibilityController::showsInMenuBar() const
     return m_defaults.boolean("showInMenuBar").value_or(false);
 }
 
+bool VisibilityController::defaultTrayAvailability()
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+bool VisibilityController::trayAvailable()
+{
+    if (!m_trayAvailable)
+        m_trayAvailable = isTrayAvailable();
+    return *m_trayAvailable;
+}
+
+bool VisibilityController::showsInTaskbar()
+{
+    return showsInDock() || !(showsInMenuBar() && trayAvailable());
+}
+
+void VisibilityController::applyPresence()
+{
+    setActivationPolicy(showsInTaskbar() ? ActivationPolicy::regular : ActivationPolicy::accessory);
+}
+
+void VisibilityController::startFollowingTray()
+{
+    m_trayAvailable = isTrayAvailable();
+    updateStatusItem();
+    applyPresence();
+    m_mainQueue.submit(
+        [this, alive = std::weak_ptr<int>(m_lifetime)] {
+            if (alive.lock())
+                checkTray();
+        },
+        trayCheckInterval);
+}
+
+void VisibilityController::checkTray()
+{
+    const bool available = isTrayAvailable();
+    if (available != m_trayAvailable) {
+        m_trayAvailable = available;
+        // Qt's tray icon made while no tray ran never docks later: a fresh one does.
+        m_statusItem.reset();
+        updateStatusItem();
+        applyPresence();
+    }
+    recolourStatusItem();
+    m_mainQueue.submit(
+        [this, alive = std::weak_ptr<int>(m_lifetime)] {
+            if (alive.lock())
+                checkTray();
+        },
+        trayCheckInterval);
+}
+
 void VisibilityController::setShowsInDock(bool show)
 {
-    if (!show && !showsInMenuBar())
+    // Without a tray item that shows somewhere the taskbar entry is all there is.
+    if (!show && !(showsInMenuBar() && trayAvailable()))
         return;
     const bool wasShown = isLauncherShown();
     m_defaults.setBoolean("showInDock", show);
-    setActivationPolicy(show ? ActivationPolicy::regular : ActivationPolicy::accessory);
+    applyPresence();
     if (!wasShown)
         return;
     m_mainQueue.submit(
@@ -81,6 +154,8 @@ void VisibilityController::setShowsInDock(bool show)
 
 void VisibilityController::toggleShowsInMenuBar()
 {
+    if (!trayAvailable())
+        return;
     if (!showsInMenuBar()) {
         m_defaults.setBoolean("showInMenuBar", true);
         updateStatusItem();
@@ -92,13 +167,15 @@ void VisibilityController::toggleShowsInMenuBar()
 
 void VisibilityController::updateStatusItem()
 {
-    if (!showsInMenuBar()) {
+    if (!showsInMenuBar() || !trayAvailable()) {
         m_statusItem.reset();
         return;
     }
     if (m_statusItem)
         return;
-    m_statusItem = std::make_unique<QSystemTrayIcon>(StatusSymbol::icon());
+    m_statusItem = std::make_unique<QSystemTrayIcon>();
+    m_symbolKey.clear();
+    recolourStatusItem();
     m_statusItem->setToolTip(QStringLiteral("Tilewarden"));
     // A context menu of the tray item's own reaches the desktop's tray on every protocol;
     // its content is built afresh each time it is about to show.
@@ -113,8 +190,44 @@ void VisibilityController::updateStatusItem()
     m_statusItem->setContextMenu(m_statusMenu.get());
     connect(m_statusItem.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { statusItemClicked(reason); });
-    // Where there is no tray the item is simply absent.
     m_statusItem->show();
+}
+
+std::optional<QColor> VisibilityController::panelColourAroundStatusItem() const
+{
+    // Only an XEmbed tray icon has a place on screen; a StatusNotifierItem host draws it.
+    if (!m_statusItem)
+        return std::nullopt;
+    return tray_panel::colourAround(m_statusItem->geometry());
+}
+
+QIcon VisibilityController::statusSymbol()
+{
+    if (const auto foreground = trayForeground())
+        return StatusSymbol::icon(*foreground);
+    // While the launcher is shown it covers the panel.
+    if (!isLauncherShown()) {
+        if (const auto panel = panelColour())
+            m_panelColour = panel;
+    }
+    if (m_panelColour)
+        return StatusSymbol::icon(StatusSymbol::colourOn(*m_panelColour));
+    const QIcon symbolic = QIcon::fromTheme(QStringLiteral("view-app-grid-symbolic"));
+    if (!symbolic.isNull())
+        return symbolic;
+    return StatusSymbol::icon(StatusSymbol::colourForPalette());
+}
+
+void VisibilityController::recolourStatusItem()
+{
+    if (!m_statusItem)
+        return;
+    const QIcon symbol = statusSymbol();
+    const QString key = symbol.name().isEmpty() ? symbol.pixmap(16).toImage().pixelColor(8, 8).name() : symbol.name();
+    if (key == m_symbolKey)
+        return;
+    m_symbolKey = key;
+    m_statusItem->setIcon(symbol);
 }
 
 void VisibilityController::statusItemClicked(int reason)
@@ -130,6 +243,7 @@ void VisibilityController::addItems(QMenu* to, Header header)
         to->addSection(text(L::visibility()));
     const bool dock = showsInDock();
     const bool menuBar = showsInMenuBar();
+    const bool tray = trayAvailable();
 
     auto* dockItem = new ClosureMenuItem(text(L::showInDock()), [this, alive = std::weak_ptr<int>(m_lifetime)] {
         if (alive.lock())
@@ -137,7 +251,7 @@ void VisibilityController::addItems(QMenu* to, Header header)
     }, to);
     dockItem->setCheckable(true);
     dockItem->setChecked(dock);
-    dockItem->setEnabled(menuBar || !dock);
+    dockItem->setEnabled((menuBar && tray) || !dock);
 
     auto* menuBarItem = new ClosureMenuItem(text(L::showInMenuBar()), [this, alive = std::weak_ptr<int>(m_lifetime)] {
         if (alive.lock())
@@ -145,13 +259,14 @@ void VisibilityController::addItems(QMenu* to, Header header)
     }, to);
     menuBarItem->setCheckable(true);
     menuBarItem->setChecked(menuBar);
-    menuBarItem->setEnabled(dock || !menuBar);
+    menuBarItem->setEnabled(tray && (dock || !menuBar));
 
-    for (ClosureMenuItem* item : {dockItem, menuBarItem}) {
-        if (!item->isEnabled())
-            item->setToolTip(text(L::visibilityHint()));
-        to->addAction(item);
-    }
+    if (!dockItem->isEnabled())
+        dockItem->setToolTip(text(L::visibilityHint()));
+    if (!menuBarItem->isEnabled())
+        menuBarItem->setToolTip(text(tray ? L::visibilityHint() : L::noSystemTray()));
+    to->addAction(dockItem);
+    to->addAction(menuBarItem);
     // A menu shows the tooltips of its items only when asked to.
     to->setToolTipsVisible(true);
 }

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "platform/linux/TrayPanel.h"
+
+#include <QColor>
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class MainQueue;
 class PreferencesStore;
@@ -12,7 +17,8 @@ class QMenu;
 class QSystemTrayIcon;
 
 // Where the program shows itself: in the taskbar (a regular application with an entry),
-// as a tray item with a grid symbol, or both; one of the two always stays on. It knows
+// as a tray item with a grid symbol, or both; one of the two always stays on, and the tray
+// item counts only where a system tray runs (followed as trays come and go). It knows
 // nothing of the launcher window and reaches it only through the closures below, which
 // the application delegate fills in. Main thread only.
 class VisibilityController final : public QObject {
@@ -38,9 +44,29 @@ public:
     // Shows the about window and returns it, so that its closing can be watched.
     std::function<QWidget*()> openAboutPanel = [] { return static_cast<QWidget*>(nullptr); };
     std::function<void()> quit = [] { };
+    // Whether the desktop runs a system tray (a StatusNotifierItem host or an XEmbed tray).
+    std::function<bool()> isTrayAvailable = defaultTrayAvailability;
+
+    // The colour the tray asks its icons to draw in, where it says one, and the colour of
+    // the panel that holds the tray item (replaceable for tests).
+    std::function<std::optional<QColor>()> trayForeground = tray_panel::foregroundColour;
+    std::function<std::optional<QColor>()> panelColour = [this] { return panelColourAroundStatusItem(); };
+
+    // How often a tray appearing or going away (and its panel's colour) is looked for.
+    static constexpr double trayCheckInterval = 3.0;
 
     bool showsInDock() const;
     bool showsInMenuBar() const;
+    // The tray as last looked at (looked at now the first time).
+    bool trayAvailable();
+    // Whether the launcher has a taskbar entry: asked for, or needed because the tray item
+    // is off or has no tray to show in.
+    bool showsInTaskbar();
+
+    // Looks for the tray now and then every trayCheckInterval. A tray that appears gets
+    // the tray item; one that goes away gives the taskbar entry back if it was the only
+    // presence.
+    void startFollowingTray();
 
     // Switches the taskbar entry; refused while the tray item is off. A launcher that was
     // shown is shown again 0.2 s later, in front after the change.
@@ -49,6 +75,10 @@ public:
     void toggleShowsInMenuBar();
     // Creates or removes the tray item to match showsInMenuBar().
     void updateStatusItem();
+    // The tray item's symbol for the tray as last seen: in the tray's own colour, or in one
+    // that stands out on its panel, or a symbolic theme icon that a StatusNotifierItem
+    // host recolours, or in the palette's colour.
+    QIcon statusSymbol();
     QSystemTrayIcon* statusItem() const { return m_statusItem.get(); }
 
     // Appends the two switches, with the "Visibility" header when asked.
@@ -62,11 +92,24 @@ public:
     void showAbout();
 
 private:
+    static bool defaultTrayAvailability();
+    void checkTray();
+    void applyPresence();
+    // Looks at the panel again (while the launcher does not cover it) and redraws the
+    // symbol if its colour should change.
+    void recolourStatusItem();
+    std::optional<QColor> panelColourAroundStatusItem() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     PreferencesStore& m_defaults;
     MainQueue& m_mainQueue;
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
     // Rebuilt every time it is about to show.
     std::unique_ptr<QMenu> m_statusMenu;
+    std::optional<bool> m_trayAvailable;
+    std::optional<QColor> m_panelColour;
+    // Which symbol the tray item shows, so that an unchanged one is not sent again.
+    QString m_symbolKey;
     // Delayed work holds this weakly, so it does nothing once the controller is gone.
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };

@@ -6,18 +6,25 @@
 #include "model/LauncherModel.h"
 #include "shell/LauncherWindow.h"
 #include "shell/LauncherWindowController.h"
+#include "shell/ShellMenus.h"
 #include "shell/ShellServices.h"
+#include "shell/VisibilityController.h"
+#include "views/LauncherRootView.h"
 #include "support/TempDir.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -141,6 +148,99 @@ TEST_F(AppDelegateTest, QuittingSavesTheLayout)
     std::filesystem::remove(layout);
     delegate->applicationWillTerminate();
     EXPECT_NE(atomic_file::read(layout.string()).value_or("").find("Beta.desktop"), std::string::npos);
+}
+
+TEST_F(AppDelegateTest, TheProgramBecomingActiveShowsTheLauncherButNotForAMenuOfItsOwn)
+{
+    controller().hide(std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller().window().isVisible(); }, 3000));
+    // The tray item's menu takes the keyboard, which activates the program on X11.
+    QMenu trayMenu;
+    trayMenu.addAction(QStringLiteral("Quit"));
+    trayMenu.popup(QPoint(1800, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == &trayMenu; }, 3000));
+    delegate->applicationDidBecomeActive();
+    EXPECT_FALSE(controller().isShown()) << "the menu came up and the launcher with it";
+    trayMenu.close();
+    // Activated from its taskbar entry, the program shows the launcher.
+    delegate->applicationDidBecomeActive();
+    EXPECT_TRUE(controller().isShown());
+}
+
+// Every Quit ends the program, whatever the launcher is doing, and saves on the way: the
+// real menu items, run by the program's own event loop.
+TEST_F(AppDelegateTest, EveryQuitEndsTheProgramWhetherTheLauncherIsShownFadingOrHidden)
+{
+    enum class State { shown, fading, hidden };
+    const auto quitIn = [](const QMenu& menu) {
+        for (QAction* action : menu.actions()) {
+            if (action->text().toStdString() == L::quit())
+                return action;
+        }
+        return static_cast<QAction*>(nullptr);
+    };
+    const std::map<std::string, std::function<void()>> ways {
+        {"launcher menu",
+         [&] {
+             // The menu runs its own loop; Quit is chosen from inside it.
+             QTimer::singleShot(0, [&] {
+                 if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget()); popup && quitIn(*popup))
+                     quitIn(*popup)->trigger();
+             });
+             Q_EMIT controller().rootView().menuRequested(QPoint(20, 20));
+         }},
+        {"tray menu",
+         [&] {
+             QMenu menu;
+             delegate->menus()->visibility().buildStatusMenu(&menu);
+             if (QAction* quit = quitIn(menu))
+                 quit->trigger();
+         }},
+        {"main menu",
+         [&] {
+             for (QAction* menu : controller().window().findChild<QMenuBar*>()->actions()) {
+                 if (QAction* quit = quitIn(*menu->menu()))
+                     quit->trigger();
+             }
+         }},
+        {"Control+Q", [&] { press(Qt::Key_Q, Qt::ControlModifier); }},
+    };
+    struct Case {
+        std::string way;
+        State state;
+    };
+    const std::vector<Case> cases {
+        {"launcher menu", State::shown}, {"launcher menu", State::fading},
+        {"tray menu", State::shown},     {"tray menu", State::fading},     {"tray menu", State::hidden},
+        {"main menu", State::shown},     {"main menu", State::fading},     {"main menu", State::hidden},
+        {"Control+Q", State::shown},     {"Control+Q", State::fading},
+    };
+    const auto layout = home / "data" / "Tilewarden" / "layout.json";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way + (c.state == State::shown ? ", shown" : c.state == State::fading ? ", fading" : ", hidden"));
+        controller().show();
+        if (c.state != State::shown)
+            controller().hide(std::nullopt);
+        if (c.state == State::hidden) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !controller().window().isVisible(); }, 3000));
+        }
+        std::filesystem::remove(layout);
+
+        bool ended = true;
+        QTimer stillRunning;
+        stillRunning.setSingleShot(true);
+        QObject::connect(&stillRunning, &QTimer::timeout, [&] {
+            ended = false;
+            QCoreApplication::exit(1);
+        });
+        stillRunning.start(3000);
+        QTimer::singleShot(0, ways.at(c.way));
+        QApplication::exec();
+        stillRunning.stop();
+
+        EXPECT_TRUE(ended) << "the program still ran";
+        EXPECT_TRUE(std::filesystem::exists(layout)) << "quitting did not save the layout";
+    }
 }
 
 } // namespace

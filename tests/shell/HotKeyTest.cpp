@@ -3,11 +3,14 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <memory>
 #include <xcb/xcb.h>
 
@@ -67,6 +70,52 @@ std::uint8_t spaceKeycode()
     return found;
 }
 
+xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name)
+{
+    auto* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return atom;
+}
+
+// A 32-bit property of a window, if it has one.
+std::optional<std::uint32_t> cardinalProperty(xcb_connection_t* connection, xcb_window_t window, const char* name)
+{
+    auto* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, atomNamed(connection, name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1),
+        nullptr);
+    std::optional<std::uint32_t> value;
+    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        value = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return value;
+}
+
+// The X server's time now, as a client learns it: from the event of a property change.
+std::uint32_t serverTimeNow()
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t window = xcb_generate_id(connection);
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 1, "t");
+    xcb_flush(connection);
+    std::uint32_t time = 0;
+    while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
+        const bool property = (event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY;
+        if (property)
+            time = reinterpret_cast<xcb_property_notify_event_t*>(event)->time;
+        std::free(event);
+        if (property)
+            break;
+    }
+    xcb_disconnect(connection);
+    return time;
+}
+
 TEST(HotKey, OnePressOfControlAltSpaceIsOneActivation)
 {
     if (!onX11())
@@ -79,6 +128,31 @@ TEST(HotKey, OnePressOfControlAltSpaceIsOneActivation)
     ASSERT_TRUE(typeHotKey());
     ASSERT_TRUE(activations.wait(5000));
     EXPECT_EQ(activations.count(), 2);
+}
+
+TEST(HotKey, AWindowShownForAPressCarriesThePressTime)
+{
+    // Window managers that prevent focus stealing give a newly shown window the keyboard
+    // only when its user time is that of the latest input; the hot key's press is it.
+    if (!onX11())
+        GTEST_SKIP() << "needs an X11 display";
+    auto hotKey = HotKey::create();
+    ASSERT_TRUE(hotKey) << hotKey.error().description;
+    QWidget window;
+    QObject::connect(hotKey.value().get(), &HotKey::activated, &window, [&window] { window.show(); });
+    const std::uint32_t beforePress = serverTimeNow();
+    ASSERT_NE(beforePress, 0u);
+    QSignalSpy activations(hotKey.value().get(), &HotKey::activated);
+    ASSERT_TRUE(typeHotKey());
+    ASSERT_TRUE(activations.wait(5000));
+    ASSERT_TRUE(window.isVisible());
+
+    auto* connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const auto topLevel = static_cast<xcb_window_t>(window.winId());
+    const xcb_window_t timeWindow = cardinalProperty(connection, topLevel, "_NET_WM_USER_TIME_WINDOW").value_or(topLevel);
+    const auto userTime = cardinalProperty(connection, timeWindow, "_NET_WM_USER_TIME");
+    ASSERT_TRUE(userTime.has_value()) << "the window was shown without a user time";
+    EXPECT_GE(*userTime, beforePress) << "the window carries a time from before the press";
 }
 
 TEST(HotKey, AKeyHeldByAnotherProgramIsRefusedAndReleasedKeysAreFree)

@@ -6,11 +6,14 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -180,6 +183,84 @@ TEST_F(ControllerTest, AnotherWindowOfTheProgramComesForwardInsteadOfTheLauncher
     dialog.show();
     controller->show();
     EXPECT_TRUE(controller->isShown());
+}
+
+TEST_F(ControllerTest, OnlyDialogsAndPanelsKeepTheLauncherAway)
+{
+    start();
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> make;
+        bool keepsAway;
+    };
+    const std::vector<Case> cases {
+        // Qt's XEmbed tray icon is a frameless top-level window of the program.
+        {"tray icon window",
+         [] { return std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint); },
+         false},
+        {"plain top-level window", [] { return std::make_unique<QWidget>(); }, false},
+        {"menu", [] { return std::make_unique<QMenu>(); }, false},
+        {"tooltip", [] { return std::make_unique<QWidget>(nullptr, Qt::ToolTip); }, false},
+        {"dialog", [] { return std::make_unique<QDialog>(); }, true},
+        {"message box", [] { return std::make_unique<QMessageBox>(); }, true},
+        {"tool panel", [] { return std::make_unique<QWidget>(nullptr, Qt::Tool); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto window = c.make();
+        window->resize(80, 40);
+        window->show();
+        ASSERT_TRUE(window->isVisible());
+        EXPECT_EQ(controller->hasOtherWindow(), c.keepsAway);
+        controller->show();
+        EXPECT_EQ(controller->isShown(), !c.keepsAway);
+        controller->hide(std::nullopt);
+        queue.advance(LauncherWindowController::fadeDuration);
+    }
+}
+
+TEST_F(ControllerTest, WithATaskbarEntryTheHiddenLauncherIsMinimisedAndComesBackFromIt)
+{
+    start();
+    controller->canMinimise = [] { return true; };
+    showSettled();
+    const auto hideSettled = [this] {
+        controller->hide(std::nullopt);
+        queue.advance(LauncherWindowController::fadeDuration);
+        ASSERT_FALSE(controller->isShown());
+    };
+
+    hideSettled();
+    EXPECT_TRUE(controller->window().isVisible()) << "a minimised window keeps its taskbar entry";
+    EXPECT_TRUE(controller->window().isMinimized());
+
+    // Showing (the program activated from its taskbar entry, or the hot key) gives the
+    // window back, with the fade.
+    controller->show();
+    EXPECT_TRUE(controller->isShown());
+    EXPECT_FALSE(controller->window().isMinimized());
+    EXPECT_TRUE(model().presented());
+    queue.advance(LauncherWindowController::fadeDuration);
+
+    // Without the entry the hidden launcher is withdrawn, and switching the entry off
+    // withdraws a minimised one at once.
+    hideSettled();
+    ASSERT_TRUE(controller->window().isMinimized());
+    controller->setKeepsTaskbarEntry(false);
+    EXPECT_FALSE(controller->window().isVisible());
+    showSettled();
+    hideSettled();
+    EXPECT_FALSE(controller->window().isVisible());
+}
+
+TEST_F(ControllerTest, WithoutAWindowManagerTheHiddenLauncherIsWithdrawn)
+{
+    start();
+    controller->canMinimise = [] { return false; };
+    showSettled();
+    controller->hide(std::nullopt);
+    queue.advance(LauncherWindowController::fadeDuration);
+    EXPECT_FALSE(controller->window().isVisible()) << "nothing would give a minimised window back";
 }
 
 TEST_F(ControllerTest, EscapeClosesTheFolderThenClearsTheSearchThenHides)

@@ -77,6 +77,7 @@ TEST_F(SettingsMenuTest, TheLauncherMenuAddsUpdatesVisibilityShortcutAndQuit)
     makeModel();
     makeMenu();
     VisibilityController visibility(preferences, queue);
+    visibility.isTrayAvailable = [] { return true; };
     settings->addVisibilityItems = [&](QMenu* menu) { visibility.addItems(menu, VisibilityController::Header::with); };
     QMenu menu;
     settings->buildMenu(&menu);

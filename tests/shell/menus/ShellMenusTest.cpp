@@ -66,6 +66,7 @@ TEST_F(ShellMenusTest, TheSettingsButtonOpensTheLauncherMenuAtItsAnchor)
 TEST_F(ShellMenusTest, TheVisibilityClosuresReachTheLauncher)
 {
     VisibilityController& visibility = menus->visibility();
+    visibility.isTrayAvailable = [] { return true; };
     EXPECT_FALSE(visibility.isLauncherShown());
     controller->show();
     EXPECT_TRUE(visibility.isLauncherShown());

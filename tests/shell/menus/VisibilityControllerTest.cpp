@@ -6,6 +6,7 @@
 #include "shell/LauncherWindowController.h"
 #include "support/VirtualMainQueue.h"
 
+#include <QImage>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -29,6 +30,19 @@ protected:
         visibility.showLauncher = [this] { ++shows; };
         visibility.toggleLauncher = [this] { ++toggles; };
         visibility.hideLauncher = [this] { ++hides; };
+        visibility.isTrayAvailable = [this] { return trayRuns; };
+        visibility.trayForeground = [this] { return trayForeground; };
+        visibility.panelColour = [this] {
+            ++panelReads;
+            return panel;
+        };
+    }
+
+    // Lightness of the tray item's symbol where it is drawn (the middle square).
+    int symbolLightness()
+    {
+        const QImage picture = visibility.statusItem()->icon().pixmap(16).toImage();
+        return picture.pixelColor(8, 8).lightness();
     }
     ~VisibilityControllerTest() override { LauncherWindowController::auxiliaryFlows.clear(); }
 
@@ -44,6 +58,9 @@ protected:
     VisibilityController visibility {preferences, queue};
     std::vector<Policy> policies;
     bool launcherShown = false;
+    bool trayRuns = true;
+    std::optional<QColor> trayForeground, panel;
+    int panelReads = 0;
     int shows = 0, toggles = 0, hides = 0;
 };
 
@@ -212,6 +229,103 @@ TEST_F(VisibilityControllerTest, TheTrayItemAppearsInARunningTray)
     // The menu is filled as it is about to show, every time.
     Q_EMIT visibility.statusItem()->contextMenu()->aboutToShow();
     EXPECT_EQ(describe(*visibility.statusItem()->contextMenu()).rfind("Shortcut | - | ", 0), 0u);
+}
+
+TEST_F(VisibilityControllerTest, WithoutATrayTheTraySwitchIsOffAndTheTaskbarEntryStays)
+{
+    trayRuns = false;
+    const std::string taskbar = L::showInDock(), tray = L::showInMenuBar();
+    const std::string noTray = "{" + L::noSystemTray() + "}", keepOne = "{" + L::visibilityHint() + "}";
+    EXPECT_EQ(switches(), "*" + taskbar + "(off)" + keepOne + " | " + tray + "(off)" + noTray);
+    visibility.toggleShowsInMenuBar();
+    EXPECT_EQ(preferences.boolean("showInMenuBar"), std::nullopt) << "the disabled switch does nothing";
+
+    // Written while a tray ran: the tray item would be the only presence, and it cannot show.
+    preferences.setBoolean("showInMenuBar", true);
+    preferences.setBoolean("showInDock", false);
+    EXPECT_TRUE(visibility.showsInTaskbar());
+    visibility.startFollowingTray();
+    EXPECT_EQ(visibility.statusItem(), nullptr);
+    EXPECT_EQ(policies, (std::vector {Policy::regular}));
+    EXPECT_EQ(switches(), taskbar + " | *" + tray + "(off)" + noTray) << "the taskbar entry can be switched on";
+    preferences.setBoolean("showInDock", true);
+    visibility.setShowsInDock(false);
+    EXPECT_EQ(preferences.boolean("showInDock"), true) << "the tray does not count as the presence that stays";
+}
+
+TEST_F(VisibilityControllerTest, TheTrayIsFollowedAsItComesAndGoes)
+{
+    preferences.setBoolean("showInMenuBar", true);
+    preferences.setBoolean("showInDock", false);
+    trayRuns = false;
+    visibility.startFollowingTray();
+    EXPECT_EQ(visibility.statusItem(), nullptr);
+    EXPECT_EQ(policies, (std::vector {Policy::regular}));
+
+    trayRuns = true;
+    queue.advance(VisibilityController::trayCheckInterval - 0.01);
+    EXPECT_EQ(visibility.statusItem(), nullptr) << "looked for again only after the interval";
+    queue.advance(0.01);
+    EXPECT_NE(visibility.statusItem(), nullptr) << "a tray that appeared gets the item";
+    EXPECT_EQ(policies, (std::vector {Policy::regular, Policy::accessory}));
+
+    trayRuns = false;
+    queue.advance(VisibilityController::trayCheckInterval);
+    EXPECT_EQ(visibility.statusItem(), nullptr);
+    EXPECT_EQ(policies, (std::vector {Policy::regular, Policy::accessory, Policy::regular}))
+        << "the taskbar entry comes back when the tray goes";
+    queue.advance(10 * VisibilityController::trayCheckInterval);
+    EXPECT_EQ(policies.size(), 3u) << "nothing changes while the tray stays away";
+}
+
+TEST_F(VisibilityControllerTest, TheTraySymbolStandsOutOnItsPanel)
+{
+    preferences.setBoolean("showInMenuBar", true);
+    struct Case {
+        const char* name;
+        std::optional<QColor> foreground, panel;
+        bool light;
+    };
+    const std::vector<Case> cases {
+        {"dark panel", std::nullopt, QColor(0x20, 0x20, 0x20), true},
+        {"saturated blue panel", std::nullopt, QColor(0x10, 0x30, 0xa0), true},
+        {"light panel", std::nullopt, QColor(0xe8, 0xe8, 0xe8), false},
+        {"the tray's own colour wins", QColor(0x10, 0x10, 0x10), QColor(0x20, 0x20, 0x20), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        trayForeground = c.foreground;
+        panel = c.panel;
+        visibility.startFollowingTray();
+        ASSERT_NE(visibility.statusItem(), nullptr);
+        if (c.light)
+            EXPECT_GT(symbolLightness(), 200);
+        else
+            EXPECT_LT(symbolLightness(), 60);
+        preferences.setBoolean("showInMenuBar", false);
+        visibility.updateStatusItem();
+        preferences.setBoolean("showInMenuBar", true);
+    }
+}
+
+TEST_F(VisibilityControllerTest, ThePanelIsLookedAtAgainOnlyWhileTheLauncherLeavesItVisible)
+{
+    preferences.setBoolean("showInMenuBar", true);
+    launcherShown = true;
+    panel = QColor(0xf0, 0xf0, 0xf0);
+    visibility.startFollowingTray();
+    ASSERT_NE(visibility.statusItem(), nullptr);
+    queue.advance(VisibilityController::trayCheckInterval);
+    EXPECT_EQ(panelReads, 0) << "the shown launcher covers the panel";
+
+    launcherShown = false;
+    queue.advance(VisibilityController::trayCheckInterval);
+    EXPECT_LT(symbolLightness(), 60) << "dark on the light panel";
+
+    // The desktop's theme changes to a dark panel: the next look follows it.
+    panel = QColor(0x18, 0x18, 0x18);
+    queue.advance(VisibilityController::trayCheckInterval);
+    EXPECT_GT(symbolLightness(), 200);
 }
 
 } // namespace

@@ -1,0 +1,8 @@
+#include "shell/ProgramQuit.h"
+
+#include <QCoreApplication>
+
+void quitProgram()
+{
+    QCoreApplication::exit(0);
+}
