@@ -12,6 +12,7 @@ PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   adwaita-icon-theme hicolor-icon-theme fonts-noto-cjk
   xvfb xdotool x11-utils
+  xfwm4 openbox trayer dbus python3-gi
 )
 
 missing=()

@@ -1,0 +1,449 @@
+#!/usr/bin/env bash
+# The whole program on real X11 desktops, driven with xdotool like a user would: a window
+# manager with focus-stealing prevention (xfwm4) with an XEmbed tray (trayer), the same
+# with the taskbar entry switched off, another window manager (openbox) with no tray at
+# all, and openbox with a StatusNotifierItem host on the session bus. Each desktop runs on its own Xvfb with its own session bus, in a temporary home.
+# Screenshots of every desktop are saved into ARTIFACTS for a person to look at.
+#
+# Usage: real_desktops.sh TILEWARDEN SCREEN_SHOT ARTIFACTS
+set -uo pipefail
+
+program=$(realpath "$1")
+screen_shot=$(realpath "$2")
+artifacts=$3
+
+for tool in Xvfb xdotool xprop xwininfo xmessage dbus-daemon gdbus xfwm4 openbox trayer; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "real_desktops: $tool is missing; bash scripts/setup.sh installs it" >&2
+    exit 1
+  fi
+done
+
+source "$(dirname "$0")/../../scripts/lib/scratch.sh"
+mkdir -p "$artifacts"
+rm -f "$artifacts"/*.png
+
+failures=0
+desktop=""
+step() { echo "--- [$desktop] $*"; }
+fail() {
+  echo "FAIL: [$desktop] $*" >&2
+  failures=$((failures + 1))
+}
+show_logs() {
+  echo "--- launcher log ($desktop):" >&2
+  cat "$work/$desktop"/launcher.log >&2 2>/dev/null
+}
+# Stops this desktop at a failure that later steps depend on.
+fatal() {
+  echo "FAIL: [$desktop] $*" >&2
+  failures=$((failures + 1))
+  show_logs
+  return 1
+}
+picture() { "$screen_shot" save "$artifacts/$desktop-$1.png" || fail "could not save the picture $1"; }
+
+# --- a desktop: display, session bus, window manager, tray ---------------------------------------
+desktop_pids=()
+start_desktop() {
+  local name=$1 window_manager=$2 tray=$3 preferences=$4 panel=${5:-light}
+  desktop=$name
+  local root="$work/$name"
+  export HOME="$root/home"
+  export XDG_DATA_HOME="$HOME/.local/share"
+  export XDG_CONFIG_HOME="$HOME/.config"
+  export XDG_CACHE_HOME="$HOME/.cache"
+  export XDG_DATA_DIRS="$root/system"
+  # The system's icon themes, without its applications: the pictures show real icons.
+  mkdir -p "$root/system"
+  ln -sfn /usr/share/icons "$root/system/icons"
+  export XDG_RUNTIME_DIR="$root/runtime"
+  export XDG_CURRENT_DESKTOP=X-Tilewarden-Test
+  unset LANGUAGE LC_ALL LC_MESSAGES
+  export LANG=C.UTF-8
+  marks="$root/marks"
+  layout="$XDG_DATA_HOME/Tilewarden/layout.json"
+  local apps="$XDG_DATA_HOME/applications"
+  mkdir -p "$apps" "$marks" "$XDG_CONFIG_HOME/Tilewarden" "$XDG_DATA_DIRS/applications" "$XDG_RUNTIME_DIR" "$root/bin"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  echo "$preferences" >"$XDG_CONFIG_HOME/Tilewarden/preferences.json"
+  # Each application leaves a mark holding the startup id it was given. Names sort as
+  # Alpha, Beta, Zephyr.
+  for name in Alpha Beta Zephyr; do
+    printf '#!/bin/sh\nprintf %%s "$DESKTOP_STARTUP_ID" >"%s/%s"\n' "$marks" "$name" >"$root/bin/$name.sh"
+    chmod +x "$root/bin/$name.sh"
+    printf '[Desktop Entry]\nType=Application\nName=%s Tool\nExec=%s\nIcon=utilities-terminal\nStartupNotify=true\n' \
+      "$name" "$root/bin/$name.sh" >"$apps/$(echo "$name" | tr 'A-Z' 'a-z').desktop"
+  done
+  cp "$(dirname "$0")/../../resources/tilewarden.desktop" "$XDG_DATA_DIRS/applications/"
+
+  desktop_pids=()
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$root/display" 2>"$root/xvfb.log" &
+  desktop_pids+=($!)
+  wait_for 20 test -s "$root/display" || { fatal "Xvfb did not start"; return 1; }
+  export DISPLAY=":$(head -n1 "$root/display")"
+  export QT_QPA_PLATFORM=xcb
+
+  # A session bus of this desktop's own: xfwm4 keeps its settings behind it, and the
+  # launcher looks there for a StatusNotifierItem host (there is none here).
+  local bus
+  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 2>"$root/dbus.log") \
+    || { fatal "no session bus: $(cat "$root/dbus.log")"; return 1; }
+  export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+  desktop_pids+=("$(sed -n 2p <<<"$bus")")
+
+  case $window_manager in
+    xfwm4)
+      # Focus-stealing prevention on: a window gets the keyboard only for the latest input.
+      mkdir -p "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
+      cat >"$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml/xfwm4.xml" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfwm4" version="1.0">
+  <property name="general" type="empty">
+    <property name="prevent_focus_stealing" type="bool" value="true"/>
+    <property name="use_compositing" type="bool" value="false"/>
+  </property>
+</channel>
+EOF
+      XDG_DATA_DIRS=/usr/local/share:/usr/share xfwm4 --compositor=off >"$root/wm.log" 2>&1 &
+      ;;
+    openbox) XDG_DATA_DIRS=/usr/local/share:/usr/share openbox --sm-disable >"$root/wm.log" 2>&1 & ;;
+  esac
+  desktop_pids+=($!)
+  wait_for 20 window_manager_runs || { fatal "$window_manager did not start: $(cat "$root/wm.log")"; return 1; }
+
+  if [[ $tray == trayer ]]; then
+    # trayer's own panel is light grey; a dark one is its tint made opaque.
+    local look=(--transparent false)
+    [[ $panel == dark ]] && look=(--transparent true --alpha 0 --tint 0x202020)
+    XDG_DATA_DIRS=/usr/local/share:/usr/share trayer --edge top --align right --widthtype request --height 24 \
+      "${look[@]}" >"$root/tray.log" 2>&1 &
+    desktop_pids+=($!)
+    wait_for 20 eval '[[ -n $(xdotool search --onlyvisible --class trayer 2>/dev/null) ]]' \
+      || { fatal "trayer did not start"; return 1; }
+  fi
+  pids+=("${desktop_pids[@]}")
+}
+
+stop_desktop() {
+  [[ -n ${launcher_pid:-} ]] && kill "$launcher_pid" 2>/dev/null
+  local pid
+  for pid in "${desktop_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  launcher_pid=""
+}
+
+window_manager_runs() {
+  local child
+  child=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*') || return 1
+  xprop -id "$child" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$child"
+}
+
+# --- the launcher ------------------------------------------------------------------------------------
+start_launcher() {
+  "$program" >>"$work/$desktop/launcher.log" 2>&1 &
+  launcher_pid=$!
+  pids+=("$launcher_pid")
+}
+launcher_runs() { kill -0 "$launcher_pid" 2>/dev/null; }
+launcher_ended() { ! launcher_runs; }
+# The launcher's full-screen window, mapped or not (its tray icon has the same name).
+launcher_window() {
+  local id WIDTH
+  for id in $(xdotool search --name '^Tilewarden$' 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | grep '^WIDTH=')"
+    if ((${WIDTH:-0} >= 1000)); then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+launcher_shown() { local w; w=$(launcher_window) && viewable "$w"; }
+launcher_hidden() { ! launcher_shown; }
+launcher_focused() {
+  local focused w
+  w=$(launcher_window) || return 1
+  focused=$(xdotool getwindowfocus 2>/dev/null) || return 1
+  [[ $focused == "$w" ]]
+}
+# WM_STATE as the window manager keeps it: Normal, Iconic, Withdrawn or none.
+wm_state() {
+  local state
+  state=$(xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p')
+  echo "${state:-none}"
+}
+net_wm_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null; }
+# The launcher's XEmbed tray icon: a small mapped window of the program inside the tray.
+tray_icon() {
+  local id WIDTH
+  for id in $(xdotool search --onlyvisible --class '^tilewarden$' 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | grep '^WIDTH=')"
+    if ((${WIDTH:-0} > 0 && ${WIDTH:-0} < 100)); then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+summon() {
+  xdotool key ctrl+alt+space
+  wait_for 10 launcher_shown && wait_for 10 launcher_focused
+}
+marked() { [[ -e "$marks/$1" ]]; }
+# A popup menu of the program: a mapped window of ours that is neither the launcher nor
+# its tray icon.
+menu_open() {
+  local id WIDTH HEIGHT
+  for id in $(xdotool search --onlyvisible --pid "$launcher_pid" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=')"
+    if ((${WIDTH:-0} >= 100 && ${WIDTH:-0} < 1000 && ${HEIGHT:-0} >= 60)); then
+      return 0
+    fi
+  done
+  return 1
+}
+# Quit is the last item of the launcher's menu and of the tray menu.
+choose_last_menu_item() {
+  wait_for 10 menu_open || return 1
+  xdotool key Up Return
+}
+
+# The tray symbol stands out from the tray's panel. The panel is looked at while the
+# launcher leaves it visible, every few seconds.
+check_tray_symbol() {
+  step "the tray symbol stands out from the tray's panel"
+  local icon X Y WIDTH HEIGHT SCREEN panel=0 difference=0
+  icon=$(tray_icon) || { fail "no tray icon to look at"; return; }
+  eval "$(xdotool getwindowgeometry --shell "$icon")"
+  symbol_stands_out() {
+    read -r panel difference < <("$screen_shot" contrast "$X" "$Y" "$WIDTH" "$HEIGHT")
+    ((difference >= 100))
+  }
+  wait_for 10 symbol_stands_out || fail "the tray symbol hardly differs from its panel ($difference of 255)"
+  echo "tray panel lightness $panel, symbol difference $difference"
+  "$screen_shot" save "$artifacts/$desktop-tray-icon.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+}
+
+# --- xfwm4 with an XEmbed tray, the taskbar entry and the tray item on ------------------------
+run_xfwm4_with_tray() {
+  start_desktop xfwm4-trayer xfwm4 trayer '{"languageStepShown": true, "showInMenuBar": true}' || return
+
+  step "starting shows the launcher full screen with the keyboard"
+  start_launcher
+  wait_for 20 launcher_shown || { fatal "no launcher window appeared"; return; }
+  wait_for 10 launcher_focused || fail "the launcher did not take the keyboard focus"
+  window=$(launcher_window)
+
+  step "the tray item docks in the XEmbed tray"
+  wait_for 10 tray_icon >/dev/null || fail "no tray icon in trayer"
+  picture shown
+
+  step "Escape hides the launcher to its taskbar entry"
+  xdotool key Escape
+  wait_for 10 launcher_hidden || fail "Escape did not hide the launcher"
+  wait_for 10 eval '[[ $(wm_state "$window") == Iconic ]]' || fail "hidden, the window is $(wm_state "$window"), not Iconic"
+  net_wm_state "$window" | grep -q _NET_WM_STATE_HIDDEN || fail "hidden, _NET_WM_STATE lacks HIDDEN: $(net_wm_state "$window")"
+  net_wm_state "$window" | grep -q _NET_WM_STATE_SKIP_TASKBAR && fail "the taskbar entry is skipped"
+  picture hidden
+
+  check_tray_symbol
+
+  step "the hot key shows it again though the tray icon is a window of the program"
+  summon || fail "the hot key did not show the launcher with the keyboard"
+
+  step "after another program had the focus, the hot key gives the launcher the keyboard"
+  xmessage -name other-program "another program" &
+  pids+=($!)
+  other=""
+  wait_for 10 eval 'other=$(xdotool search --onlyvisible --classname other-program 2>/dev/null | head -n1); [[ -n $other ]]' \
+    || fail "xmessage did not appear"
+  if [[ -n $other ]]; then
+    # Until the window manager has taken the new window in, activating it does nothing.
+    wait_for 10 eval 'xdotool windowactivate "$other" 2>/dev/null; [[ $(xdotool getwindowfocus) == "$other" ]]' \
+      || fail "the other program did not get the focus"
+    wait_for 10 launcher_hidden || fail "the launcher stayed when another program took the focus"
+    # Typing by hand's pace: the window manager has seen the other program's input first.
+    xdotool mousemove --window "$other" 5 5 click 1
+    summon || fail "the hot key showed the launcher without the keyboard (focus stealing prevention refused it)"
+    picture after-hot-key
+    xdotool type --delay 30 "zeph"
+    xdotool key Return
+    wait_for 10 marked Zephyr || fail "typing after the hot key did not reach the search field"
+    wait_for 10 launcher_hidden || fail "the launcher did not hide after opening"
+    step "the opened application got a startup notification id with the key's time"
+    grep -q '_TIME[0-9]\+$' "$marks/Zephyr" 2>/dev/null \
+      || fail "Zephyr's DESKTOP_STARTUP_ID is '$(cat "$marks/Zephyr" 2>/dev/null)'"
+  fi
+
+  step "activating the minimised window, as a taskbar does, shows the launcher"
+  wait_for 10 eval '[[ $(wm_state "$window") == Iconic ]]' || fail "the hidden window is $(wm_state "$window")"
+  xdotool windowactivate "$window" 2>/dev/null
+  wait_for 10 launcher_shown || fail "activating the taskbar entry did not show the launcher"
+  wait_for 10 launcher_focused || fail "the launcher from the taskbar entry has no keyboard"
+  picture from-taskbar
+
+  step "--show reaches the launcher with the tray icon up"
+  xdotool key Escape
+  wait_for 10 launcher_hidden || fail "Escape did not hide the launcher"
+  "$program" --show || fail "--show exited with $?"
+  wait_for 10 launcher_shown || fail "--show did not show the launcher"
+
+  step "a left click on the tray icon toggles the launcher"
+  if icon=$(tray_icon); then
+    xdotool key Escape
+    wait_for 10 launcher_hidden || fail "Escape did not hide the launcher"
+    eval "$(xdotool getwindowgeometry --shell "$icon")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+    wait_for 10 launcher_shown || fail "clicking the tray icon did not show the launcher"
+    step "Quit in the tray menu ends the program"
+    # The shown launcher covers the tray: the menu is opened while it is hidden.
+    xdotool key Escape
+    wait_for 10 launcher_hidden || fail "Escape did not hide the launcher"
+    open_tray_menu() {
+      xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+      poll_interval=0.2 wait_for 2 menu_open
+    }
+    # A click that comes while the tray is still redrawing the icon can go unseen.
+    wait_for 10 open_tray_menu || fail "the tray menu did not open"
+    picture tray-menu
+    rm -f "$layout"
+    choose_last_menu_item
+    wait_for 10 launcher_ended || fail "Quit in the tray menu did not end the program"
+    [[ -s $layout ]] || fail "quitting did not save the layout"
+  fi
+  stop_desktop
+}
+
+# --- xfwm4 with the tray item only ----------------------------------------------------------------
+run_xfwm4_tray_only() {
+  start_desktop xfwm4-tray-only xfwm4 trayer \
+    '{"languageStepShown": true, "showInMenuBar": true, "showInDock": false}' dark || return
+
+  step "without the taskbar entry the launcher skips the taskbar"
+  start_launcher
+  wait_for 20 launcher_shown || { fatal "no launcher window appeared"; return; }
+  window=$(launcher_window)
+  wait_for 10 eval 'net_wm_state "$window" | grep -q _NET_WM_STATE_SKIP_TASKBAR' \
+    || fail "shown, _NET_WM_STATE lacks SKIP_TASKBAR: $(net_wm_state "$window")"
+
+  step "Escape withdraws it"
+  wait_for 10 launcher_focused || fail "the launcher did not take the keyboard focus"
+  xdotool key Escape
+  wait_for 10 launcher_hidden || fail "Escape did not hide the launcher"
+  wait_for 10 eval '[[ $(wm_state "$window") != Iconic && $(wm_state "$window") != Normal ]]' \
+    || fail "hidden, the window is $(wm_state "$window"), not withdrawn"
+  wait_for 10 tray_icon >/dev/null || fail "no tray icon in trayer"
+  check_tray_symbol
+  picture hidden
+
+  step "Quit in the launcher's own menu ends the program"
+  summon || fail "the hot key did not show the launcher"
+  # The menu button: first of the top row, which is centred: two 44-px buttons, the
+  # 280-px search field and two 12-px gaps, 40 px from the top.
+  xdotool mousemove $(((1920 - (44 * 2 + 280 + 12 * 2)) / 2 + 22)) $((40 + 22)) click 1
+  wait_for 10 menu_open || fail "the launcher's menu did not open"
+  picture launcher-menu
+  rm -f "$layout"
+  choose_last_menu_item
+  wait_for 10 launcher_ended || fail "Quit in the launcher's menu did not end the program"
+  [[ -s $layout ]] || fail "quitting did not save the layout"
+  stop_desktop
+}
+
+# --- openbox without any tray ----------------------------------------------------------------------
+run_openbox_without_tray() {
+  # Written while a tray ran: the tray item was to be the only presence.
+  start_desktop openbox-no-tray openbox none \
+    '{"languageStepShown": true, "showInMenuBar": true, "showInDock": false}' || return
+
+  step "with no tray to show in, the launcher keeps its taskbar entry"
+  start_launcher
+  wait_for 20 launcher_shown || { fatal "no launcher window appeared"; return; }
+  window=$(launcher_window)
+  wait_for 10 launcher_focused || fail "the launcher did not take the keyboard focus"
+  picture shown
+  net_wm_state "$window" | grep -q _NET_WM_STATE_SKIP_TASKBAR && fail "the taskbar entry is skipped with no tray"
+  xdotool key Escape
+  wait_for 10 launcher_hidden || fail "Escape did not hide the launcher"
+  wait_for 10 eval '[[ $(wm_state "$window") == Iconic ]]' || fail "hidden, the window is $(wm_state "$window"), not Iconic"
+
+  step "activating the taskbar entry shows it, Control+Q ends the program"
+  xdotool windowactivate "$window" 2>/dev/null
+  wait_for 10 launcher_shown || fail "activating the taskbar entry did not show the launcher"
+  wait_for 10 launcher_focused || fail "the launcher from the taskbar entry has no keyboard"
+  xdotool key ctrl+q
+  wait_for 10 launcher_ended || fail "Control+Q did not end the program"
+  stop_desktop
+}
+
+# --- openbox with a StatusNotifierItem host on the session bus ------------------------------
+# What the item says to a panel, through the session bus: gdbus call on the item.
+item_call() { gdbus call --session --dest "$item_name" --object-path "$1" --method "$2" -- "${@:3}"; }
+item_property() { item_call "$item_path" org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem "$1"; }
+
+run_openbox_with_status_notifier_host() {
+  start_desktop openbox-sni openbox none \
+    '{"languageStepShown": true, "showInMenuBar": true, "showInDock": false}' || return
+  local items="$work/$desktop/items"
+  /usr/bin/python3 "$(dirname "$0")/status_notifier_host.py" "$items" >"$work/$desktop/host.log" 2>&1 &
+  pids+=($!)
+  desktop_pids+=($!)
+  wait_for 20 test -e "$items" || { fatal "the StatusNotifierItem host did not start: $(cat "$work/$desktop/host.log")"; return; }
+
+  step "the tray item registers with the StatusNotifierItem host"
+  start_launcher
+  wait_for 20 launcher_shown || { fatal "no launcher window appeared"; return; }
+  window=$(launcher_window)
+  wait_for 10 test -s "$items" || { fatal "no item registered with the host"; return; }
+  read -r item_name item_path <"$items"
+  item_property IconName | grep -q "view-app-grid-symbolic" \
+    || fail "the item offers no symbolic icon for the host to recolour: $(item_property IconName)"
+
+  step "with the tray item in the host, the hidden launcher is withdrawn"
+  wait_for 10 launcher_focused || fail "the launcher did not take the keyboard focus"
+  xdotool key Escape
+  wait_for 10 launcher_hidden || fail "Escape did not hide the launcher"
+  wait_for 10 eval '[[ $(wm_state "$window") != Iconic && $(wm_state "$window") != Normal ]]' \
+    || fail "hidden, the window is $(wm_state "$window"), not withdrawn"
+
+  step "activating the item, as a panel does on a click, shows the launcher"
+  item_call "$item_path" org.kde.StatusNotifierItem.Activate 0 0 >/dev/null || fail "Activate was refused"
+  wait_for 10 launcher_shown || fail "activating the item did not show the launcher"
+  picture shown
+  xdotool key Escape
+  wait_for 10 launcher_hidden || fail "Escape did not hide the launcher"
+
+  step "Quit in the item's menu ends the program"
+  local menu quit_id
+  menu=$(item_property Menu | grep -o "'/[^']*'" | tr -d "'")
+  # The menu is filled as it is about to show, as the panel asks before it shows it.
+  item_call "$menu" com.canonical.dbusmenu.AboutToShow 0 >/dev/null
+  quit_id=$(item_call "$menu" com.canonical.dbusmenu.GetLayout 0 -1 '[]' \
+    | grep -o "([0-9]*, {[^}]*'label': <'Quit Tilewarden'>" | grep -o '^([0-9]*' | tr -d '(')
+  if [[ -z $quit_id ]]; then
+    fail "no Quit item in the item's menu: $(item_call "$menu" com.canonical.dbusmenu.GetLayout 0 -1 '[]')"
+  else
+    rm -f "$layout"
+    item_call "$menu" com.canonical.dbusmenu.Event "$quit_id" clicked '<0>' 0 >/dev/null
+    wait_for 10 launcher_ended || fail "Quit in the item's menu did not end the program"
+    [[ -s $layout ]] || fail "quitting did not save the layout"
+  fi
+  stop_desktop
+}
+
+run_xfwm4_with_tray
+run_xfwm4_tray_only
+run_openbox_without_tray
+run_openbox_with_status_notifier_host
+
+if ((failures)); then
+  for log in "$work"/*/launcher.log; do
+    echo "--- $log:" >&2
+    cat "$log" >&2
+  done
+  echo "real_desktops: $failures failure(s); pictures in $artifacts" >&2
+  exit 1
+fi
+echo "real_desktops: all steps passed; pictures in $artifacts"
