@@ -37,4 +37,18 @@ TEST(PictureCache, KeepsWithinItsBudgetDroppingWhatWasUsedLeastRecently)
     EXPECT_EQ(pictures.count(), 0u);
 }
 
+// A screen of another pixel ratio (the window moved) asks for the same number of pixels
+// for a different size in points; the picture it gets must be drawn at that size.
+TEST(PictureCache, KeepsAnIconsPicturesApartByPixelRatio)
+{
+    ensureApplication();
+    PictureCache pictures;
+    const std::string path = "/apps/Moving.desktop";
+    const QPixmap dense = pictures.appIcon(path, 60, 2);
+    const QPixmap plain = pictures.appIcon(path, 120, 1);
+    EXPECT_EQ(dense.deviceIndependentSize(), QSizeF(60, 60));
+    EXPECT_EQ(plain.deviceIndependentSize(), QSizeF(120, 120));
+    EXPECT_EQ(plain.devicePixelRatio(), 1);
+}
+
 } // namespace
