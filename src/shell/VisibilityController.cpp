@@ -104,34 +104,43 @@ void VisibilityController::applyPresence()
 
 void VisibilityController::startFollowingTray()
 {
+    m_followsTray = true;
     m_trayAvailable = isTrayAvailable();
     updateStatusItem();
     applyPresence();
-    m_mainQueue.submit(
+    scheduleTrayCheck();
+}
+
+void VisibilityController::scheduleTrayCheck()
+{
+    // Only the switched-on tray item needs a tray; while it is off, the tray is looked at
+    // when its switch is shown, and the program wakes for nothing.
+    if (!m_followsTray || m_trayCheck || !showsInMenuBar())
+        return;
+    m_trayCheck = m_mainQueue.submit(
         [this, alive = std::weak_ptr<int>(m_lifetime)] {
-            if (alive.lock())
-                checkTray();
+            if (!alive.lock())
+                return;
+            m_trayCheck.reset();
+            trayAvailabilityIs(isTrayAvailable());
+            recolourStatusItem();
+            scheduleTrayCheck();
         },
         trayCheckInterval);
 }
 
-void VisibilityController::checkTray()
+void VisibilityController::trayAvailabilityIs(bool available)
 {
-    const bool available = isTrayAvailable();
-    if (available != m_trayAvailable) {
+    // Not looked at before: nothing was made on an older belief.
+    if (!m_trayAvailable || available == *m_trayAvailable) {
         m_trayAvailable = available;
-        // Qt's tray icon made while no tray ran never docks later: a fresh one does.
-        m_statusItem.reset();
-        updateStatusItem();
-        applyPresence();
+        return;
     }
-    recolourStatusItem();
-    m_mainQueue.submit(
-        [this, alive = std::weak_ptr<int>(m_lifetime)] {
-            if (alive.lock())
-                checkTray();
-        },
-        trayCheckInterval);
+    m_trayAvailable = available;
+    // Qt's tray icon made while no tray ran never docks later: a fresh one does.
+    m_statusItem.reset();
+    updateStatusItem();
+    applyPresence();
 }
 
 void VisibilityController::setShowsInDock(bool show)
@@ -163,6 +172,7 @@ void VisibilityController::toggleShowsInMenuBar()
         m_defaults.setBoolean("showInMenuBar", false);
         updateStatusItem();
     }
+    scheduleTrayCheck();
 }
 
 void VisibilityController::updateStatusItem()
@@ -241,6 +251,8 @@ void VisibilityController::addItems(QMenu* to, Header header)
 {
     if (header == Header::with)
         to->addSection(text(L::visibility()));
+    // The tray as it is now: a tray may have come or gone while nothing looked.
+    trayAvailabilityIs(isTrayAvailable());
     const bool dock = showsInDock();
     const bool menuBar = showsInMenuBar();
     const bool tray = trayAvailable();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WorkItem.h"
 #include "platform/linux/TrayPanel.h"
 
 #include <QColor>
@@ -63,9 +64,9 @@ public:
     // is off or has no tray to show in.
     bool showsInTaskbar();
 
-    // Looks for the tray now and then every trayCheckInterval. A tray that appears gets
-    // the tray item; one that goes away gives the taskbar entry back if it was the only
-    // presence.
+    // Looks for the tray now and then, while the tray item is switched on, every
+    // trayCheckInterval. A tray that appears gets the tray item; one that goes away gives
+    // the taskbar entry back if it was the only presence.
     void startFollowingTray();
 
     // Switches the taskbar entry; refused while the tray item is off. A launcher that was
@@ -93,7 +94,9 @@ public:
 
 private:
     static bool defaultTrayAvailability();
-    void checkTray();
+    void scheduleTrayCheck();
+    // Takes the tray's coming or going into account: the tray item and the taskbar entry.
+    void trayAvailabilityIs(bool available);
     void applyPresence();
     // Looks at the panel again (while the launcher does not cover it) and redraws the
     // symbol if its colour should change.
@@ -107,6 +110,8 @@ private:
     // Rebuilt every time it is about to show.
     std::unique_ptr<QMenu> m_statusMenu;
     std::optional<bool> m_trayAvailable;
+    bool m_followsTray = false;
+    WorkItemHandle m_trayCheck;
     std::optional<QColor> m_panelColour;
     // Which symbol the tray item shows, so that an unchanged one is not sent again.
     QString m_symbolKey;

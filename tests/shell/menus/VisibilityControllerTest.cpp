@@ -278,6 +278,25 @@ TEST_F(VisibilityControllerTest, TheTrayIsFollowedAsItComesAndGoes)
     EXPECT_EQ(policies.size(), 3u) << "nothing changes while the tray stays away";
 }
 
+TEST_F(VisibilityControllerTest, TheTrayIsLookedForOnlyWhileTheTrayItemIsOn)
+{
+    visibility.startFollowingTray();
+    EXPECT_EQ(queue.pendingCount(), 0u) << "with the tray item off nothing wakes the program";
+    visibility.toggleShowsInMenuBar();
+    EXPECT_EQ(queue.pendingCount(), 1u);
+    queue.advance(VisibilityController::trayCheckInterval);
+    EXPECT_EQ(queue.pendingCount(), 1u) << "one look at a time";
+
+    // Off again: the look that was due is the last.
+    visibility.toggleShowsInMenuBar();
+    queue.advance(VisibilityController::trayCheckInterval);
+    EXPECT_EQ(queue.pendingCount(), 0u);
+
+    // The switch shows the tray as it is now, even without the looks.
+    trayRuns = false;
+    EXPECT_NE(switches().find(L::noSystemTray()), std::string::npos);
+}
+
 TEST_F(VisibilityControllerTest, TheTraySymbolStandsOutOnItsPanel)
 {
     preferences.setBoolean("showInMenuBar", true);
