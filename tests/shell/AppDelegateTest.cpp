@@ -152,6 +152,9 @@ TEST_F(AppDelegateTest, QuittingSavesTheLayout)
 
 TEST_F(AppDelegateTest, TheProgramBecomingActiveShowsTheLauncherButNotForAMenuOfItsOwn)
 {
+    // The launcher that launching showed has become the active window, so that its
+    // activation does not arrive after the hiding below.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller().window().windowHandle()));
     controller().hide(std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller().window().isVisible(); }, 3000));
     // The tray item's menu takes the keyboard, which activates the program on X11.

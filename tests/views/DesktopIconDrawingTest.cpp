@@ -112,8 +112,9 @@ protected:
         makeModel();
         makeView();
         ratio = view().devicePixelRatioF();
-        if (m_expectedRatio > 0)
+        if (m_expectedRatio > 0) {
             ASSERT_EQ(ratio, m_expectedRatio) << "the screen's pixel ratio is not the one this run is for";
+        }
     }
 
     // The real "Refresh App List" item of the settings menu, and the scan it starts.
