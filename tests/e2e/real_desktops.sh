@@ -5,11 +5,11 @@
 # all, and openbox with a StatusNotifierItem host on the session bus. Each desktop runs on its own Xvfb with its own session bus, in a temporary home.
 # Screenshots of every desktop are saved into ARTIFACTS for a person to look at.
 #
-# Usage: real_desktops.sh TILEWARDEN SCREEN_SHOT ARTIFACTS
+# Usage: real_desktops.sh TILEWARDEN DESKTOP_PROBE ARTIFACTS
 set -uo pipefail
 
 program=$(realpath "$1")
-screen_shot=$(realpath "$2")
+probe=$(realpath "$2")
 artifacts=$3
 
 for tool in Xvfb xdotool xprop xwininfo xmessage dbus-daemon gdbus xfwm4 openbox trayer; do
@@ -41,7 +41,7 @@ fatal() {
   show_logs
   return 1
 }
-picture() { "$screen_shot" save "$artifacts/$desktop-$1.png" || fail "could not save the picture $1"; }
+picture() { "$probe" save "$artifacts/$desktop-$1.png" || fail "could not save the picture $1"; }
 
 # --- a desktop: display, session bus, window manager, tray ---------------------------------------
 desktop_pids=()
@@ -175,6 +175,13 @@ wm_state() {
   echo "${state:-none}"
 }
 net_wm_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null; }
+# The time of a window's latest input as its program tells the window manager, read where
+# EWMH says: on the window _NET_WM_USER_TIME_WINDOW names, else on the window itself.
+user_time() {
+  local window=$1 named
+  named=$(xprop -id "$window" _NET_WM_USER_TIME_WINDOW 2>/dev/null | grep -o '0x[0-9a-f]*') && window=$named
+  xprop -id "$window" _NET_WM_USER_TIME 2>/dev/null | grep -o '[0-9]*$'
+}
 # The launcher's XEmbed tray icon: a small mapped window of the program inside the tray.
 tray_icon() {
   local id WIDTH
@@ -218,12 +225,12 @@ check_tray_symbol() {
   icon=$(tray_icon) || { fail "no tray icon to look at"; return; }
   eval "$(xdotool getwindowgeometry --shell "$icon")"
   symbol_stands_out() {
-    read -r panel difference < <("$screen_shot" contrast "$X" "$Y" "$WIDTH" "$HEIGHT")
+    read -r panel difference < <("$probe" contrast "$X" "$Y" "$WIDTH" "$HEIGHT")
     ((difference >= 100))
   }
   wait_for 10 symbol_stands_out || fail "the tray symbol hardly differs from its panel ($difference of 255)"
   echo "tray panel lightness $panel, symbol difference $difference"
-  "$screen_shot" save "$artifacts/$desktop-tray-icon.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+  "$probe" save "$artifacts/$desktop-tray-icon.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
 }
 
 # --- xfwm4 with an XEmbed tray, the taskbar entry and the tray item on ------------------------
@@ -254,18 +261,26 @@ run_xfwm4_with_tray() {
   summon || fail "the hot key did not show the launcher with the keyboard"
 
   step "after another program had the focus, the hot key gives the launcher the keyboard"
-  xmessage -name other-program "another program" &
+  # A click in the launcher's search field first: from then on the window manager knows
+  # a time of the launcher's own, older than the other program's input below.
+  xdotool mousemove $(((1920 - (44 * 2 + 280 + 12 * 2)) / 2 + 44 * 2 + 12 * 2 + 140)) 62 click 1
+  # An ordinary program that tells the window manager the time of its input, as most do.
+  "$probe" window other-program &
   pids+=($!)
   other=""
-  wait_for 10 eval 'other=$(xdotool search --onlyvisible --classname other-program 2>/dev/null | head -n1); [[ -n $other ]]' \
-    || fail "xmessage did not appear"
+  wait_for 10 eval 'other=$(xdotool search --onlyvisible --name "^other-program$" 2>/dev/null | head -n1); [[ -n $other ]]' \
+    || fail "the other program did not appear"
   if [[ -n $other ]]; then
     # Until the window manager has taken the new window in, activating it does nothing.
     wait_for 10 eval 'xdotool windowactivate "$other" 2>/dev/null; [[ $(xdotool getwindowfocus) == "$other" ]]' \
       || fail "the other program did not get the focus"
     wait_for 10 launcher_hidden || fail "the launcher stayed when another program took the focus"
-    # Typing by hand's pace: the window manager has seen the other program's input first.
-    xdotool mousemove --window "$other" 5 5 click 1
+    # The user types in the other program: its latest input is newer than anything the
+    # launcher has seen (a key press, unlike a click, changes nothing on the root window
+    # that would tell the launcher a newer time).
+    before=$(user_time "$other")
+    xdotool key a
+    wait_for 10 eval '[[ $(user_time "$other") != "$before" ]]' || fail "the other program's key press left no user time"
     summon || fail "the hot key showed the launcher without the keyboard (focus stealing prevention refused it)"
     picture after-hot-key
     xdotool type --delay 30 "zeph"

@@ -1,16 +1,20 @@
-// Reads the X screen for the real-desktop tests:
-//   screen_shot save FILE            saves the whole screen as a PNG picture
-//   screen_shot save FILE X Y W H    saves an area of it, eight times as large
-//   screen_shot contrast X Y W H     prints the lightness (0-255) of the area's most common
-//                                    colour (its background) and the largest difference
-//                                    from it found in the area (how well a symbol stands out)
+// The real-desktop tests' look at the X screen, and another program for them to switch to:
+//   desktop_probe save FILE            saves the whole screen as a PNG picture
+//   desktop_probe save FILE X Y W H    saves an area of it, eight times as large
+//   desktop_probe contrast X Y W H     prints the lightness (0-255) of the area's most common
+//                                      colour (its background) and the largest difference
+//                                      from it found in the area (how well a symbol stands out)
+//   desktop_probe window TITLE         shows an ordinary window until it is killed; like most
+//                                      programs it tells the window manager the time of each
+//                                      key press and click in it (_NET_WM_USER_TIME)
 
 #include <QColor>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,14 +32,23 @@ int lightness(QRgb pixel)
 int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (!((mode == "save" && (argc == 3 || argc == 7)) || (mode == "contrast" && argc == 6))) {
-        std::cerr << "usage: screen_shot save FILE [X Y W H] | screen_shot contrast X Y W H\n";
+    if (!((mode == "save" && (argc == 3 || argc == 7)) || (mode == "contrast" && argc == 6)
+          || (mode == "window" && argc == 3))) {
+        std::cerr << "usage: desktop_probe save FILE [X Y W H] | desktop_probe contrast X Y W H | "
+                     "desktop_probe window TITLE\n";
         return 2;
     }
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
+    if (mode == "window") {
+        QWidget window;
+        window.setWindowTitle(QString::fromLocal8Bit(argv[2]));
+        window.resize(400, 300);
+        window.show();
+        return QApplication::exec();
+    }
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
-        std::cerr << "screen_shot: no screen\n";
+        std::cerr << "desktop_probe: no screen\n";
         return 1;
     }
     if (mode == "save" && argc == 3)
@@ -50,7 +63,7 @@ int main(int argc, char** argv)
     if (mode == "save")
         return area.scaled(area.size() * 8).save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
     if (area.isNull()) {
-        std::cerr << "screen_shot: the area could not be read\n";
+        std::cerr << "desktop_probe: the area could not be read\n";
         return 1;
     }
     QHash<QRgb, int> counts;
