@@ -1,5 +1,7 @@
 #include "platform/linux/Compositor.h"
 
+#include "platform/linux/X11Connection.h"
+
 #include <QGuiApplication>
 
 #include <X11/Xlib.h>
@@ -13,13 +15,8 @@ namespace {
 // The EWMH rule: a compositing manager owns the selection _NET_WM_CM_S<screen>.
 bool x11CompositorRuns(xcb_connection_t* connection, Display* display)
 {
-    const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr);
-    if (atom == nullptr)
-        return false;
-    const xcb_atom_t selection = atom->atom;
-    std::free(atom);
+    const xcb_atom_t selection
+        = x11::atom(connection, "_NET_WM_CM_S" + std::to_string(DefaultScreen(display)), /*onlyIfExists=*/true);
     if (selection == XCB_ATOM_NONE)
         return false;
     xcb_get_selection_owner_reply_t* owner
@@ -38,10 +35,8 @@ bool compositorRuns()
     const QString platform = QGuiApplication::platformName();
     if (platform.startsWith(QLatin1String("wayland")))
         return true;
-    if (platform != QLatin1String("xcb"))
+    const auto x11 = x11::qtConnection();
+    if (!x11)
         return false;
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr || x11->display() == nullptr)
-        return false;
-    return x11CompositorRuns(x11->connection(), x11->display());
+    return x11CompositorRuns(x11->connection, x11->display);
 }

@@ -1,5 +1,7 @@
 #include "platform/linux/TaskbarPresence.h"
 
+#include "platform/linux/X11Connection.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QTimer>
@@ -7,21 +9,8 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <cstring>
 
 namespace {
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    if (reply == nullptr)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t found = reply->atom;
-    std::free(reply);
-    return found;
-}
 
 // The EWMH request to change the state of a mapped window: a client message to the root.
 void requestSkipState(xcb_connection_t* connection, xcb_window_t window, bool skip)
@@ -33,10 +22,10 @@ void requestSkipState(xcb_connection_t* connection, xcb_window_t window, bool sk
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
-    message.type = atom(connection, "_NET_WM_STATE");
+    message.type = x11::atom(connection, "_NET_WM_STATE");
     message.data.data32[0] = skip ? 1 : 0; // _NET_WM_STATE_ADD or _REMOVE
-    message.data.data32[1] = atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
-    message.data.data32[2] = atom(connection, "_NET_WM_STATE_SKIP_PAGER");
+    message.data.data32[1] = x11::atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    message.data.data32[2] = x11::atom(connection, "_NET_WM_STATE_SKIP_PAGER");
     message.data.data32[3] = 1; // a normal application asks
     xcb_send_event(connection, 0, screen->root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
@@ -70,10 +59,10 @@ bool TaskbarPresence::eventFilter(QObject* watched, QEvent* event)
 
 void TaskbarPresence::apply()
 {
-    if (!m_window || !m_window->isVisible() || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!m_window || !m_window->isVisible())
         return;
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr)
+    const auto x11 = x11::qtConnection();
+    if (!x11)
         return;
-    requestSkipState(x11->connection(), static_cast<xcb_window_t>(m_window->winId()), !m_shows);
+    requestSkipState(x11->connection, static_cast<xcb_window_t>(m_window->winId()), !m_shows);
 }

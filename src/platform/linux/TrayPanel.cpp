@@ -1,5 +1,7 @@
 #include "platform/linux/TrayPanel.h"
 
+#include "platform/linux/X11Connection.h"
+
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
@@ -11,40 +13,25 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-
-namespace {
-
-xcb_atom_t atomNamed(xcb_connection_t* connection, const std::string& name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr);
-    const xcb_atom_t atom = reply != nullptr ? reply->atom : XCB_ATOM_NONE;
-    std::free(reply);
-    return atom;
-}
-
-} // namespace
 
 namespace tray_panel {
 
 std::optional<QColor> foregroundColour()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    const auto x11 = x11::qtConnection();
+    if (!x11)
         return std::nullopt;
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr || x11->display() == nullptr)
-        return std::nullopt;
-    xcb_connection_t* connection = x11->connection();
+    xcb_connection_t* connection = x11->connection;
     // The tray is the owner of the selection _NET_SYSTEM_TRAY_S<screen>.
-    const xcb_atom_t selection = atomNamed(connection, "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(x11->display())));
-    const xcb_atom_t colours = atomNamed(connection, "_NET_SYSTEM_TRAY_COLORS");
+    const xcb_atom_t selection
+        = x11::atom(connection, "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(x11->display)), /*onlyIfExists=*/true);
+    const xcb_atom_t colours = x11::atom(connection, "_NET_SYSTEM_TRAY_COLORS", /*onlyIfExists=*/true);
     if (selection == XCB_ATOM_NONE || colours == XCB_ATOM_NONE)
         return std::nullopt;
     xcb_get_selection_owner_reply_t* owner
         = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
-    const xcb_window_t tray = owner != nullptr ? owner->owner : XCB_WINDOW_NONE;
+    const xcb_window_t tray = owner != nullptr ? owner->owner : xcb_window_t {XCB_WINDOW_NONE};
     std::free(owner);
     if (tray == XCB_WINDOW_NONE)
         return std::nullopt;

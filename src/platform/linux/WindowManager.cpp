@@ -1,11 +1,10 @@
 #include "platform/linux/WindowManager.h"
 
-#include <QGuiApplication>
+#include "platform/linux/X11Connection.h"
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -25,13 +24,7 @@ std::optional<xcb_window_t> windowProperty(xcb_connection_t* connection, xcb_win
 // property left behind by a window manager that has gone does not count.
 bool ewmhWindowManagerRuns(xcb_connection_t* connection)
 {
-    const char* name = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    if (atom == nullptr)
-        return false;
-    const xcb_atom_t check = atom->atom;
-    std::free(atom);
+    const xcb_atom_t check = x11::atom(connection, "_NET_SUPPORTING_WM_CHECK", /*onlyIfExists=*/true);
     if (check == XCB_ATOM_NONE)
         return false;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
@@ -45,10 +38,6 @@ bool ewmhWindowManagerRuns(xcb_connection_t* connection)
 
 bool windowManagerMinimises()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return false;
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr)
-        return false;
-    return ewmhWindowManagerRuns(x11->connection());
+    const auto x11 = x11::qtConnection();
+    return x11 && ewmhWindowManagerRuns(x11->connection);
 }

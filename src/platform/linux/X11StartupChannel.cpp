@@ -1,5 +1,7 @@
 #include "platform/linux/X11StartupChannel.h"
 
+#include "platform/linux/X11Connection.h"
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -48,13 +50,7 @@ X11StartupChannel::~X11StartupChannel()
 
 std::uint32_t X11StartupChannel::atom(const char* name)
 {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    if (reply == nullptr)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t found = reply->atom;
-    std::free(reply);
-    return found;
+    return x11::atom(m_connection, name);
 }
 
 // An unmapped window that only names a message, or hears its own property changes.
