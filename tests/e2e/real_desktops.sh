@@ -211,10 +211,14 @@ menu_open() {
   done
   return 1
 }
-# Quit is the last item of the launcher's menu and of the tray menu.
-choose_last_menu_item() {
-  wait_for 10 menu_open || return 1
+# With a menu of the program open (its picture saved as $1): Quit, the last item of the
+# launcher's menu and of the tray menu, ends the program, which saves the layout.
+quit_from_open_menu() {
+  picture "$1"
+  rm -f "$layout"
   xdotool key Up Return
+  wait_for 10 launcher_ended || fail "Quit in the $2 did not end the program"
+  [[ -s $layout ]] || fail "quitting did not save the layout"
 }
 
 # The tray symbol stands out from the tray's panel. The panel is looked at while the
@@ -322,11 +326,7 @@ run_xfwm4_with_tray() {
     }
     # A click that comes while the tray is still redrawing the icon can go unseen.
     wait_for 10 open_tray_menu || fail "the tray menu did not open"
-    picture tray-menu
-    rm -f "$layout"
-    choose_last_menu_item
-    wait_for 10 launcher_ended || fail "Quit in the tray menu did not end the program"
-    [[ -s $layout ]] || fail "quitting did not save the layout"
+    quit_from_open_menu tray-menu "tray menu"
   fi
   stop_desktop
 }
@@ -359,11 +359,7 @@ run_xfwm4_tray_only() {
   # 280-px search field and two 12-px gaps, 40 px from the top.
   xdotool mousemove $(((1920 - (44 * 2 + 280 + 12 * 2)) / 2 + 22)) $((40 + 22)) click 1
   wait_for 10 menu_open || fail "the launcher's menu did not open"
-  picture launcher-menu
-  rm -f "$layout"
-  choose_last_menu_item
-  wait_for 10 launcher_ended || fail "Quit in the launcher's menu did not end the program"
-  [[ -s $layout ]] || fail "quitting did not save the layout"
+  quit_from_open_menu launcher-menu "launcher's menu"
   stop_desktop
 }
 
