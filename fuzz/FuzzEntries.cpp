@@ -99,6 +99,23 @@ LayoutStore makeStore(const std::string& supportDirectory)
     return LayoutStore(std::move(options));
 }
 
+// A folder whose id an earlier folder carries gets a fresh random id on every
+// read, so two reads of one file agree on everything else and on ids that are
+// all distinct, but not on those fresh ids.
+bool sameApartFromFreshFolderIds(const Layout& a, const Layout& b)
+{
+    std::set<Uuid> idsOfA;
+    std::set<Uuid> idsOfB;
+    const auto alike = [&](const LaunchItem& x, const LaunchItem& y) {
+        if (x.isApp() || y.isApp())
+            return x == y;
+        const Folder& f = *x.folderValue();
+        const Folder& g = *y.folderValue();
+        return idsOfA.insert(f.id).second && idsOfB.insert(g.id).second && Folder {g.id, f.name, f.apps} == g;
+    };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), alike);
+}
+
 } // namespace
 
 Finding layoutReader(std::string_view bytes, const std::string& scratch)
@@ -131,7 +148,7 @@ Finding layoutReader(std::string_view bytes, const std::string& scratch)
         return std::nullopt; // the scratch folder is full: nothing to judge
     const Layout loaded = store.loadLayout();
     if (decoded) {
-        if (loaded != *decoded)
+        if (!sameApartFromFreshFolderIds(loaded, *decoded))
             return "the store loaded something else than the layout decoded";
         if (atomic_file::read(store.layoutPath()) != std::string(bytes))
             return "loading a usable layout changed its file";

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unordered_set>
+
 namespace launch_item_json {
 namespace {
 
@@ -43,6 +45,25 @@ const json* payload(const json& wrapper)
         return nullptr;
     const auto it = wrapper.find("_0");
     return it == wrapper.end() ? nullptr : &*it;
+}
+
+// Every look-up by id finds the first folder that carries it, so a second folder
+// with the same id (a hand-edited file, a merged document) could never be
+// opened or moved. It gets a fresh id, as a new folder would; the first keeps
+// its own, and nothing else changes.
+void renewRepeatedFolderIds(Layout& items)
+{
+    std::unordered_set<Uuid, UuidHash> taken;
+    std::vector<Folder*> repeated;
+    for (auto& item : items) {
+        if (Folder* folder = item.folderValue(); folder != nullptr && !taken.insert(folder->id).second)
+            repeated.push_back(folder);
+    }
+    for (Folder* folder : repeated) {
+        do
+            folder->id = Uuid::random();
+        while (!taken.insert(folder->id).second);
+    }
 }
 
 } // namespace
@@ -98,6 +119,7 @@ Expected<Layout> readLayout(const json& value)
             return item.error();
         items.push_back(std::move(item).value());
     }
+    renewRepeatedFolderIds(items);
     return items;
 }
 

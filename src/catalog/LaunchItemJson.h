@@ -16,7 +16,8 @@ nlohmann::json write(const LaunchItem& item);
 nlohmann::json write(const Layout& items);
 
 Expected<LaunchItem> readItem(const nlohmann::json& value);
-// A failure of any item fails the whole list.
+// A failure of any item fails the whole list. A folder whose id an earlier
+// folder already carries gets a fresh random id.
 Expected<Layout> readLayout(const nlohmann::json& value);
 
 } // namespace launch_item_json

@@ -137,3 +137,43 @@ TEST(LaunchItemJson, LowerCaseFolderIdsReadAndWriteBackUpperCase)
     ASSERT_TRUE(again);
     EXPECT_EQ(again.value(), read.value());
 }
+
+TEST(LaunchItemJson, AFolderIdSeenBeforeIsReplacedByAFreshOneAndNothingElseChanges)
+{
+    const std::string a = "0F8FAD5B-D9CB-469F-A165-70867728950E";
+    const std::string b = "7C9E6679-7425-40DE-944B-E07FC1F90AE7";
+    const auto folder = [](const std::string& id, const std::string& name) {
+        return json {{"folder", {{"_0", {{"id", id}, {"name", name}, {"apps", {"/" + name}}}}}}};
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> ids;
+        std::vector<bool> keepsItsId;
+    };
+    const Case cases[] = {
+        {"distinct ids", {a, b}, {true, true}},
+        {"one id twice", {a, a}, {true, false}},
+        {"one id in both cases", {a, "0f8fad5b-d9cb-469f-a165-70867728950e"}, {true, false}},
+        {"one id three times around another", {a, b, a, a}, {true, true, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        json document = json::array();
+        std::string expectedText;
+        for (std::size_t i = 0; i < c.ids.size(); ++i) {
+            const std::string name = "F" + std::to_string(i);
+            document.push_back(folder(c.ids[i], name));
+            document.push_back(json {{"app", {{"_0", "/app" + std::to_string(i)}}}});
+            expectedText += (i == 0 ? "" : ",") + ("[" + name + ": " + name + "],app" + std::to_string(i));
+        }
+        const auto read = launch_item_json::readLayout(document);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(describe(read.value()), expectedText);
+        std::unordered_set<Uuid, UuidHash> ids;
+        for (std::size_t i = 0; i < c.ids.size(); ++i) {
+            const Uuid id = read.value()[2 * i].folderValue()->id;
+            EXPECT_TRUE(ids.insert(id).second) << "folder " << i << " shares its id";
+            EXPECT_EQ(id == *Uuid::parse(c.ids[i]), c.keepsItsId[i]) << "folder " << i;
+        }
+    }
+}
