@@ -2,6 +2,8 @@
 
 #include "catalog/UnicodeText.h"
 
+#include <algorithm>
+
 namespace {
 
 std::string shortName(const std::string& path)
@@ -65,6 +67,19 @@ bool operator==(const LaunchItem& a, const LaunchItem& b)
     if (const auto* path = a.appPath())
         return unicode::canonicallyEqual(*path, *b.appPath());
     return *a.folderValue() == *b.folderValue();
+}
+
+bool sameSpelling(const Layout& a, const Layout& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const LaunchItem& x, const LaunchItem& y) {
+        if (x.value.index() != y.value.index())
+            return false;
+        if (const auto* path = x.appPath())
+            return *path == *y.appPath();
+        const Folder& f = *x.folderValue();
+        const Folder& g = *y.folderValue();
+        return f.id == g.id && f.name == g.name && f.apps == g.apps;
+    });
 }
 
 std::size_t LaunchItemHash::operator()(const LaunchItem& item) const

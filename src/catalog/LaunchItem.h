@@ -44,6 +44,11 @@ struct LaunchItemHash {
 
 using Layout = std::vector<LaunchItem>;
 
+// Equal byte for byte, not only canonically: tells a layout whose paths changed
+// their Unicode normal form (the file system knows only one spelling) from the
+// same layout.
+bool sameSpelling(const Layout& a, const Layout& b);
+
 // Every application path of the layout, top level and folder members, in order.
 std::vector<std::string> allPaths(const Layout& items);
 

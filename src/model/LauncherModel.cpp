@@ -161,7 +161,9 @@ void LauncherModel::applyScan(const std::vector<AppInfo>& scan)
         m_missingApps = std::move(restored.missing);
         saveMissingApps(m_missingApps);
     }
-    if (restored.items != m_items) {
+    // Byte for byte: a path the scan now spells in another Unicode normal form is
+    // canonically the same item, but only the installed spelling names the file.
+    if (!sameSpelling(restored.items, m_items)) {
         setItems(std::move(restored.items));
         save();
     }
