@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -191,19 +192,36 @@ Expected<Written> move(const std::string& from, const std::string& to)
     return Written {};
 }
 
-std::optional<std::string> read(const std::string& path)
+Content readContent(const std::string& path, std::size_t limit)
 {
-    // O_NONBLOCK: a FIFO in place of the file must not hang the caller.
+    using Status = Content::Status;
+    const auto failedWith = [](Status status, int error) { return Content {status, {}, error}; };
+    const auto missingOrFailed = [&](int error) {
+        return failedWith(error == ENOENT || error == ENOTDIR ? Status::missing : Status::failed, error);
+    };
+    // Looked at before opening: opening some devices has effects of its own.
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0)
+        return missingOrFailed(errno);
+    if (!S_ISREG(status.st_mode))
+        return failedWith(Status::notRegularFile, 0);
+    if (static_cast<std::uintmax_t>(status.st_size) > limit)
+        return failedWith(Status::tooLarge, 0);
+    // O_NONBLOCK: a FIFO put in place of the file since the look must not hang the caller.
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return std::nullopt;
-    struct stat status;
+        return missingOrFailed(errno);
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(fd);
-        return std::nullopt;
+        return failedWith(Status::notRegularFile, 0);
     }
-    std::string content;
-    content.reserve(static_cast<std::size_t>(status.st_size));
+    Content content;
+    try {
+        content.bytes.reserve(std::min(static_cast<std::size_t>(status.st_size), limit));
+    } catch (const std::bad_alloc&) {
+        close(fd);
+        return failedWith(Status::failed, ENOMEM);
+    }
     char buffer[1 << 16];
     for (;;) {
         const ssize_t count = ::read(fd, buffer, sizeof buffer);
@@ -212,13 +230,27 @@ std::optional<std::string> read(const std::string& path)
         if (count < 0) {
             if (errno == EINTR)
                 continue;
+            const int error = errno;
             close(fd);
-            return std::nullopt;
+            return failedWith(Status::failed, error);
         }
-        content.append(buffer, static_cast<std::size_t>(count));
+        // The file may grow while it is read.
+        if (static_cast<std::size_t>(count) > limit - content.bytes.size()) {
+            close(fd);
+            return failedWith(Status::tooLarge, 0);
+        }
+        content.bytes.append(buffer, static_cast<std::size_t>(count));
     }
     close(fd);
     return content;
+}
+
+std::optional<std::string> read(const std::string& path)
+{
+    Content content = readContent(path);
+    if (content.status != Content::Status::read)
+        return std::nullopt;
+    return std::move(content.bytes);
 }
 
 } // namespace atomic_file

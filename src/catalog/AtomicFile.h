@@ -2,6 +2,7 @@
 
 #include "catalog/Expected.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,24 @@ Expected<Written> create(const std::string& path, std::string_view bytes);
 // Renames `from` to `to` in the same file system, never replacing: fails when `to`
 // exists already. The folder is flushed afterwards.
 Expected<Written> move(const std::string& from, const std::string& to);
+
+// What reading a whole file found. Only `read` carries bytes.
+struct Content {
+    enum class Status {
+        read,
+        missing,        // nothing at the path (ENOENT, ENOTDIR): `error` says which
+        notRegularFile, // a folder, a FIFO, a device…: never opened for reading
+        tooLarge,       // more bytes than the caller's limit: none of them kept
+        failed,         // the read itself failed (EIO, EMFILE, ENOMEM, EACCES…): `error`
+    };
+    Status status = Status::read;
+    std::string bytes;
+    int error = 0;
+};
+
+// The whole content of the file at `path` without ever blocking on a FIFO or a device,
+// and without reading more than `limit` bytes.
+Content readContent(const std::string& path, std::size_t limit = SIZE_MAX);
 
 // The whole content of a regular file, or nothing when it cannot be read.
 std::optional<std::string> read(const std::string& path);

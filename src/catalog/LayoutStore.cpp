@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <cstring>
+#include <iostream>
 #include <optional>
 #include <sys/stat.h>
 #include <syslog.h>
@@ -21,10 +23,12 @@ namespace {
 using nlohmann::json;
 
 constexpr std::string_view unreadableLine = "Tilewarden: layout.json unreadable, kept as ";
+constexpr std::string_view notReadLine = "Tilewarden: cannot read ";
 
 void systemLog(const std::string& line)
 {
     syslog(LOG_USER | LOG_WARNING, "%s", line.c_str());
+    std::cerr << line << '\n';
 }
 
 Timestamp systemNow()
@@ -83,6 +87,8 @@ LayoutStore::LayoutStore(Options options)
         m_options.log = systemLog;
     if (!m_options.now)
         m_options.now = systemNow;
+    if (!m_options.readLayoutFile)
+        m_options.readLayoutFile = [](const std::string& path) { return atomic_file::readContent(path); };
 }
 
 LayoutStore LayoutStore::standard()
@@ -120,6 +126,11 @@ bool LayoutStore::save(const Layout& items)
     const auto bytes = encode(launch_item_json::write(items));
     if (!bytes)
         return false;
+    if (m_unreadLayoutInPlace) {
+        if (exists(layoutPath()))
+            return false;
+        m_unreadLayoutInPlace = false; // removed by hand meanwhile: nothing left to protect
+    }
     if (m_damagedLayoutInPlace) {
         if (!setDamagedLayoutAside())
             return false;
@@ -130,16 +141,33 @@ bool LayoutStore::save(const Layout& items)
 
 Layout LayoutStore::loadLayout()
 {
+    using Status = atomic_file::Content::Status;
     const std::string path = layoutPath();
-    const auto bytes = atomic_file::read(path);
-    if (bytes) {
-        if (auto items = decodeLayout(*bytes))
+    auto content = m_options.readLayoutFile(path);
+    // Most such failures (a burst of open files, a flaky disk) are gone a moment later.
+    if (content.status == Status::failed)
+        content = m_options.readLayoutFile(path);
+    m_unreadLayoutInPlace = false;
+    switch (content.status) {
+    case Status::read:
+        if (auto items = decodeLayout(content.bytes))
             return std::move(*items);
-    } else if (!exists(path)) {
-        return {}; // the first run
+        break; // damaged
+    case Status::missing:
+        if (!exists(path))
+            return {}; // the first run
+        break; // a link to nothing: not a layout, but perhaps the user's
+    case Status::notRegularFile:
+    case Status::tooLarge:
+        break;
+    case Status::failed:
+        // The file may well be fine: keep it, and keep a fresh layout from replacing it.
+        m_unreadLayoutInPlace = true;
+        m_options.log(std::string(notReadLine) + layoutFileName() + ": " + std::strerror(content.error));
+        return {};
     }
-    // Damaged, or there but unreadable (permissions, a folder in its place): either
-    // way it may hold the user's arrangement, and the next save would replace it.
+    // Damaged, or not a file at all: it may still hold the user's arrangement, and the
+    // next save would replace it.
     if (!setDamagedLayoutAside()) {
         m_damagedLayoutInPlace = true;
         m_options.log(std::string(unreadableLine) + layoutFileName());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/AtomicFile.h"
 #include "catalog/LaunchItem.h"
 #include "catalog/MissingApp.h"
 #include "catalog/Timestamp.h"
@@ -16,6 +17,12 @@
 // taken), or copied there when it cannot be moved. When neither works it stays where it
 // is, and saves are refused until a later save manages to set it aside, so a fresh
 // layout never overwrites it.
+//
+// Only content that cannot be decoded, or something other than a regular file, is set
+// aside. A read that fails for a passing reason (an I/O error, too many open files, no
+// memory) is tried once more; if it fails again the file is left alone, one line is
+// logged, and saves are refused until a later load reads it, so the arrangement it
+// holds is not replaced by a fresh one the user never chose.
 class LayoutStore {
 public:
     enum class Mode { normal, demo };
@@ -23,10 +30,13 @@ public:
     struct Options {
         std::string supportDirectory;
         Mode mode = Mode::normal;
-        // Receives the one line about a layout file set aside; the system log by default.
+        // Receives the one line about a layout file set aside or left unread; the system
+        // log and standard error by default.
         std::function<void(const std::string&)> log;
         // The time that names a file set aside; the system clock by default.
         std::function<Timestamp()> now;
+        // Reads the layout file; atomic_file::readContent by default. Tests make it fail.
+        std::function<atomic_file::Content(const std::string&)> readLayoutFile;
     };
 
     explicit LayoutStore(Options options);
@@ -49,7 +59,8 @@ public:
     // Writes the whole layout atomically. False when it was not written; the old file
     // is then unchanged.
     virtual bool save(const Layout& items);
-    // The saved layout; empty when there is none or it cannot be used (then set aside).
+    // The saved layout; empty when there is none or it cannot be used (then set aside),
+    // and empty when it could not be read (then left in place and protected from saves).
     virtual Layout loadLayout();
 
     // Empty when the file is missing or damaged; a damaged memory is not set aside.
@@ -66,4 +77,6 @@ private:
     Options m_options;
     // The unusable layout file is still in place: saving would destroy it.
     bool m_damagedLayoutInPlace = false;
+    // The layout file could not be read: what it holds is unknown, so it is not replaced.
+    bool m_unreadLayoutInPlace = false;
 };

@@ -120,6 +120,8 @@ TILEWARDEN_TEXT(importTitle)
 TILEWARDEN_TEXT(importButton)
 TILEWARDEN_TEXT(importFailed)
 TILEWARDEN_TEXT(invalidLayoutFile)
+TILEWARDEN_TEXT(importNotRegularFile)
+TILEWARDEN_TEXT(importFileTooLarge)
 
 #undef TILEWARDEN_TEXT
 

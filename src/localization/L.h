@@ -115,5 +115,8 @@ std::string importMessage();
 std::string importButton();
 std::string importFailed();
 std::string invalidLayoutFile();
+// Why a chosen file is refused before it is read.
+std::string importNotRegularFile();
+std::string importFileTooLarge();
 
 } // namespace L

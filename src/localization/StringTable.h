@@ -60,6 +60,8 @@ struct StringTable {
     std::string_view importButton;
     std::string_view importFailed;
     std::string_view invalidLayoutFile;
+    std::string_view importNotRegularFile;
+    std::string_view importFileTooLarge;
 
     // The table of a real language; English for `system`, which callers resolve first.
     static const StringTable& of(AppLanguage language);

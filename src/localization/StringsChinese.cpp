@@ -53,4 +53,6 @@ constinit const StringTable chineseStrings {
     .importButton = "导入",
     .importFailed = "导入失败",
     .invalidLayoutFile = "该文件不是 Tilewarden 布局。",
+    .importNotRegularFile = "所选项目不是普通文件。",
+    .importFileTooLarge = "文件大于 16 MB。",
 };

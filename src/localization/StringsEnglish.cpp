@@ -55,4 +55,6 @@ constinit const StringTable englishStrings {
     .importButton = "Import",
     .importFailed = "Import Failed",
     .invalidLayoutFile = "The file is not an Tilewarden layout.",
+    .importNotRegularFile = "The chosen item is not a regular file.",
+    .importFileTooLarge = "The file is larger than 16 MB.",
 };

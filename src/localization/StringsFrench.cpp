@@ -57,4 +57,6 @@ constinit const StringTable frenchStrings {
     .importButton = "Importer",
     .importFailed = "Échec de l’importation",
     .invalidLayoutFile = "Ce fichier n’est pas une disposition Tilewarden.",
+    .importNotRegularFile = "L’élément choisi n’est pas un fichier ordinaire.",
+    .importFileTooLarge = "Le fichier dépasse 16 Mo.",
 };

@@ -56,4 +56,6 @@ constinit const StringTable germanStrings {
     .importButton = "Importieren",
     .importFailed = "Import fehlgeschlagen",
     .invalidLayoutFile = "Die Datei ist keine Tilewarden-Anordnung.",
+    .importNotRegularFile = "Das gewählte Objekt ist keine normale Datei.",
+    .importFileTooLarge = "Die Datei ist größer als 16 MB.",
 };

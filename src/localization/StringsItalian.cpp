@@ -56,4 +56,6 @@ constinit const StringTable italianStrings {
     .importButton = "Importa",
     .importFailed = "Importazione non riuscita",
     .invalidLayoutFile = "Il file non è una disposizione di Tilewarden.",
+    .importNotRegularFile = "L'elemento scelto non è un file normale.",
+    .importFileTooLarge = "Il file supera i 16 MB.",
 };

@@ -53,4 +53,6 @@ constinit const StringTable japaneseStrings {
     .importButton = "読み込む",
     .importFailed = "読み込みに失敗しました",
     .invalidLayoutFile = "このファイルはTilewardenのレイアウトではありません。",
+    .importNotRegularFile = "選択した項目は通常のファイルではありません。",
+    .importFileTooLarge = "ファイルが16 MBを超えています。",
 };

@@ -56,4 +56,6 @@ constinit const StringTable spanishStrings {
     .importButton = "Importar",
     .importFailed = "Error al importar",
     .invalidLayoutFile = "El archivo no es una disposición de Tilewarden.",
+    .importNotRegularFile = "El elemento elegido no es un archivo normal.",
+    .importFileTooLarge = "El archivo supera los 16 MB.",
 };

@@ -191,6 +191,12 @@ public:
     Expected<std::string> exportLayoutData() const;
     // nullopt on success; otherwise the error (the "not a layout" text) and the model untouched.
     std::optional<Error> importLayout(std::string_view bytes);
+    // A document is far smaller; anything larger is refused before it is read.
+    static constexpr std::size_t maxLayoutDocumentSize = 16 * 1024 * 1024;
+    // The bytes of the document file at `path` for importLayout(), or the import's failure
+    // description: only a regular file of at most maxLayoutDocumentSize bytes is read,
+    // and a FIFO or a device is never opened.
+    static Expected<std::string> readLayoutDocument(const std::string& path);
 
 private:
     template <class T>

@@ -2,6 +2,7 @@
 // import one from this or another machine and reconcile it with what is installed.
 #include "model/LauncherModel.h"
 
+#include "catalog/AtomicFile.h"
 #include "catalog/JsonDepth.h"
 #include "catalog/LaunchItemJson.h"
 #include "catalog/LayoutReconciler.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -173,6 +175,24 @@ Expected<std::string> LauncherModel::exportLayoutData() const
         // A path that is not valid UTF-8 cannot be written as JSON text.
         return Error {error.what()};
     }
+}
+
+Expected<std::string> LauncherModel::readLayoutDocument(const std::string& path)
+{
+    using Status = atomic_file::Content::Status;
+    auto content = atomic_file::readContent(path, maxLayoutDocumentSize);
+    switch (content.status) {
+    case Status::read:
+        return std::move(content.bytes);
+    case Status::notRegularFile:
+        return Error {L::importNotRegularFile()};
+    case Status::tooLarge:
+        return Error {L::importFileTooLarge()};
+    case Status::missing:
+    case Status::failed:
+        break;
+    }
+    return Error {std::strerror(content.error)};
 }
 
 std::optional<Error> LauncherModel::importLayout(std::string_view bytes)

@@ -11,8 +11,6 @@
 
 #include <QCoreApplication>
 
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 
 namespace command_runner {
@@ -60,13 +58,10 @@ Expected<Request> requestFor(const Command& command)
 {
     Request request {commandName(command.kind), {}};
     if (command.kind == Command::Kind::importLayout) {
-        errno = 0;
-        auto bytes = atomic_file::read(command.file);
-        if (!bytes) {
-            const std::string reason = errno != 0 ? std::strerror(errno) : "not a readable file";
-            return Error {L::importFailed() + ": " + command.file + ": " + reason};
-        }
-        request.data = std::move(*bytes);
+        auto bytes = LauncherModel::readLayoutDocument(command.file);
+        if (!bytes)
+            return Error {L::importFailed() + ": " + command.file + ": " + bytes.error().description};
+        request.data = std::move(bytes).value();
     }
     return request;
 }

@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QFile>
 #include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
@@ -199,17 +198,12 @@ void SettingsMenu::importLayout()
     });
     if (!confirmed)
         return;
-    QFile file(QString::fromStdString(*path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        showError(L::importFailed(), Error {file.errorString().toStdString()});
+    const auto bytes = LauncherModel::readLayoutDocument(*path);
+    if (!bytes) {
+        showError(L::importFailed(), bytes.error());
         return;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        showError(L::importFailed(), Error {file.errorString().toStdString()});
-        return;
-    }
-    if (const auto error = m_model.importLayout(std::string_view(bytes.constData(), bytes.size())))
+    if (const auto error = m_model.importLayout(*bytes))
         showError(L::importFailed(), *error);
 }
 

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -264,6 +265,11 @@ TEST_F(SettingsMenuTest, ImportFailuresAndCancellations)
     const std::string notJson = (home / "notes.json").string();
     { std::ofstream(notJson) << "just some text"; }
     const std::string missing = (home / "gone.json").string();
+    const std::string pipe = (home / "pipe.json").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string huge = (home / "huge.json").string();
+    { std::ofstream(huge) << ""; }
+    std::filesystem::resize_file(huge, 17 * 1024 * 1024);
     struct Case {
         std::string name;
         std::optional<std::string> file;
@@ -273,6 +279,8 @@ TEST_F(SettingsMenuTest, ImportFailuresAndCancellations)
     const std::vector<Case> cases {
         {"not a layout", notJson, true, {"warning Import Failed / The file is not an Tilewarden layout."}},
         {"unreadable", missing, true, {"warning Import Failed / No such file or directory"}},
+        {"a FIFO is not waited on", pipe, true, {"warning Import Failed / The chosen item is not a regular file."}},
+        {"a huge file is not read", huge, true, {"warning Import Failed / The file is larger than 16 MB."}},
         {"confirmation cancelled: the file is not read", missing, false, {}},
     };
     makeModel("Zed,Alpha");
