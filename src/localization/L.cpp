@@ -5,6 +5,7 @@
 #include "platform/PreferencesStore.h"
 
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -113,6 +114,12 @@ TILEWARDEN_TEXT(noSystemTray)
 TILEWARDEN_TEXT(checkForUpdates)
 TILEWARDEN_TEXT(upToDate)
 TILEWARDEN_TEXT(updateCheckFailed)
+TILEWARDEN_TEXT(updateAddressInvalid)
+TILEWARDEN_TEXT(updateAddressNotHttps)
+TILEWARDEN_TEXT(updateServerUnreachable)
+TILEWARDEN_TEXT(updateNoHttpAnswer)
+TILEWARDEN_TEXT(updateFeedEmpty)
+TILEWARDEN_TEXT(updateFeedInvalid)
 TILEWARDEN_TEXT(toggleLauncher)
 TILEWARDEN_TEXT(exportFileName)
 TILEWARDEN_TEXT(exportFailed)
@@ -131,6 +138,31 @@ std::string upToDateMessage(std::string_view version)
     std::string message(productNameAndSpace);
     message += version;
     message += table.upToDateEnding;
+    return message;
+}
+
+std::string updateAvailableMessage(std::string_view version)
+{
+    std::string message(productNameAndSpace);
+    message += version;
+    message += texts().updateAvailableEnding;
+    return message;
+}
+
+std::string updateDownloadMessage(std::string_view url)
+{
+    std::string message(texts().updateDownloadLead);
+    message += '\n';
+    message += url;
+    return message;
+}
+
+std::string updateServerStatus(int status)
+{
+    const StringTable& table = texts();
+    std::string message(table.updateStatusLead);
+    message += std::to_string(status);
+    message += table.updateStatusEnding;
     return message;
 }
 

@@ -102,6 +102,18 @@ std::string upToDate();
 std::string upToDateMessage(std::string_view version);
 // Title of the alert shown when the update feed cannot be checked.
 std::string updateCheckFailed();
+// The offer of a newer version: "Tilewarden " + version + the language's ending, and the
+// sentence that leads to the page's address on a line of its own.
+std::string updateAvailableMessage(std::string_view version);
+std::string updateDownloadMessage(std::string_view url);
+// Why a check failed, shown under updateCheckFailed().
+std::string updateAddressInvalid();
+std::string updateAddressNotHttps();
+std::string updateServerUnreachable();
+std::string updateServerStatus(int status);
+std::string updateNoHttpAnswer();
+std::string updateFeedEmpty();
+std::string updateFeedInvalid();
 
 // The menu item that shows the hot key.
 std::string toggleLauncher();

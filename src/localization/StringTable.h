@@ -50,6 +50,19 @@ struct StringTable {
     // upToDateMessage(version) is "Tilewarden " + version + upToDateEnding.
     std::string_view upToDateEnding;
     std::string_view updateCheckFailed;
+    // updateAvailableMessage(version) is "Tilewarden " + version + updateAvailableEnding.
+    std::string_view updateAvailableEnding;
+    // updateDownloadMessage(url) is updateDownloadLead + a line break + url.
+    std::string_view updateDownloadLead;
+    std::string_view updateAddressInvalid;
+    std::string_view updateAddressNotHttps;
+    std::string_view updateServerUnreachable;
+    // updateServerStatus(status) is updateStatusLead + status + updateStatusEnding.
+    std::string_view updateStatusLead;
+    std::string_view updateStatusEnding;
+    std::string_view updateNoHttpAnswer;
+    std::string_view updateFeedEmpty;
+    std::string_view updateFeedInvalid;
     std::string_view toggleLauncher;
     std::string_view exportFileName;
     std::string_view exportFailed;

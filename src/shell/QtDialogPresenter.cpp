@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -28,6 +29,20 @@ void keepOnTop(QWidget& dialog)
     dialog.setWindowModality(Qt::ApplicationModal);
 }
 
+// Texts can come from outside (an update feed names a version and a web address): shown
+// as plain text, so that nothing in them becomes a link or markup. QMessageBox applies its
+// text format to the main text only, so every label of the box is set.
+void setTexts(QMessageBox& box, const std::string& message, const std::string& informative)
+{
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text(message));
+    box.setInformativeText(text(informative));
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        label->setTextFormat(Qt::PlainText);
+        label->setOpenExternalLinks(false);
+    }
+}
+
 } // namespace
 
 QWidget* QtDialogPresenter::visibleParent() const
@@ -48,8 +63,7 @@ bool QtDialogPresenter::confirm(const Confirmation& confirmation)
     QMessageBox box(visibleParent());
     keepOnTop(box);
     box.setIcon(QMessageBox::NoIcon);
-    box.setText(text(confirmation.message));
-    box.setInformativeText(text(confirmation.informative));
+    setTexts(box, confirmation.message, confirmation.informative);
     QAbstractButton* accept = confirmation.confirmButton.empty()
         ? box.addButton(QMessageBox::Open)
         : box.addButton(text(confirmation.confirmButton), QMessageBox::AcceptRole);
@@ -67,8 +81,7 @@ void QtDialogPresenter::alert(AlertStyle style, const std::string& message, cons
     QMessageBox box(visibleParent());
     keepOnTop(box);
     box.setIcon(style == AlertStyle::warning ? QMessageBox::Warning : QMessageBox::Information);
-    box.setText(text(message));
-    box.setInformativeText(text(informative));
+    setTexts(box, message, informative);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }

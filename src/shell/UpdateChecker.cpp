@@ -15,6 +15,9 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <algorithm>
+#include <chrono>
+
 #ifndef TILEWARDEN_UPDATE_FEED
 #define TILEWARDEN_UPDATE_FEED ""
 #endif
@@ -69,26 +72,46 @@ UpdateChecker::~UpdateChecker()
 
 void UpdateChecker::start()
 {
-    m_defaults.setBoolean(automaticChecksKey, true);
+    // Automatic checks are on unless the user has turned them off.
+    if (!m_defaults.boolean(automaticChecksKey))
+        m_defaults.setBoolean(automaticChecksKey, true);
     m_defaults.setBoolean(automaticInstallKey, false);
     m_defaults.setInteger(checkIntervalKey, defaultCheckInterval);
     scheduleNextCheck();
+}
+
+long long UpdateChecker::secondsNow() const
+{
+    const Timestamp now = m_options.now ? m_options.now() : std::chrono::system_clock::now();
+    return std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
 }
 
 void UpdateChecker::scheduleNextCheck()
 {
     if (m_options.feedAddress.empty() || !m_defaults.boolean(automaticChecksKey).value_or(false))
         return;
-    const long long interval = std::max(3600LL, m_defaults.integer(checkIntervalKey).value_or(defaultCheckInterval));
+    const long long interval
+        = std::clamp(m_defaults.integer(checkIntervalKey).value_or(defaultCheckInterval), 3600LL, 366 * 86400LL);
+    // The interval runs from the last check, in this run or an earlier one. A last check
+    // dated after now (the clock was wrong, or has been set back) counts as made now.
+    // Without a record, the first interval starts now.
+    const long long now = secondsNow();
+    long long delay = interval;
+    if (const auto last = m_defaults.integer(lastCheckTimeKey); last && *last <= now)
+        delay = *last <= now - interval ? 0 : *last + interval - now;
+    else
+        m_defaults.setInteger(lastCheckTimeKey, now);
     m_scheduled = m_mainQueue.submit(
         [this, alive = std::weak_ptr<int>(m_lifetime)] {
             if (!alive.lock())
                 return;
-            if (!isChecking())
+            if (!isChecking()) {
+                m_defaults.setInteger(lastCheckTimeKey, secondsNow());
                 fetch(Kind::scheduled);
+            }
             scheduleNextCheck();
         },
-        static_cast<double>(interval));
+        static_cast<double>(delay));
 }
 
 void UpdateChecker::checkNow()
@@ -112,13 +135,13 @@ void UpdateChecker::addItems(QMenu* to)
 std::optional<Error> UpdateChecker::refusal(const QUrl& url) const
 {
     if (!url.isValid() || url.host().isEmpty())
-        return Error {"The update address is not a valid web address."};
+        return Error {L::updateAddressInvalid()};
     if (url.scheme() == QLatin1String("https"))
         return std::nullopt;
     if (url.scheme() == QLatin1String("http") && m_options.security == FeedSecurity::loopbackHttpAllowed
         && isLoopback(url))
         return std::nullopt;
-    return Error {"The update address does not use HTTPS."};
+    return Error {L::updateAddressNotHttps()};
 }
 
 void UpdateChecker::fetch(Kind kind)
@@ -152,14 +175,14 @@ void UpdateChecker::fetch(Kind kind)
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const QByteArray body = reply->bytesAvailable() <= largestFeed ? reply->readAll() : QByteArray();
         if (status.isValid() && status.toInt() != 200) {
-            finished(kind, Error {"The update server answered with HTTP status " + std::to_string(status.toInt())
-                                  + "."});
+            finished(kind, Error {L::updateServerStatus(status.toInt())});
         } else if (reply->error() != QNetworkReply::NoError) {
-            finished(kind, Error {reply->errorString().toStdString()});
+            // Qt's own words for the transfer's failure, which Qt translates, under ours.
+            finished(kind, Error {L::updateServerUnreachable() + "\n" + reply->errorString().toStdString()});
         } else if (!status.isValid()) {
-            finished(kind, Error {"The update server gave no HTTP answer."});
+            finished(kind, Error {L::updateNoHttpAnswer()});
         } else if (body.isEmpty()) {
-            finished(kind, Error {"The update feed is empty."});
+            finished(kind, Error {L::updateFeedEmpty()});
         } else {
             finished(kind, UpdateFeed::parse(std::string_view(body.constData(), body.size())));
         }
@@ -209,9 +232,10 @@ void UpdateChecker::offer(const UpdateFeed& feed)
         return;
     }
     // The version the feed names and where it can be had; opening happens in the browser.
+    // Both come from the feed: the dialogs show them as plain text, never as links.
     const bool open = m_dialogs.confirm({
-        .message = "Tilewarden " + feed.version,
-        .informative = feed.url,
+        .message = L::updateAvailableMessage(feed.version),
+        .informative = L::updateDownloadMessage(feed.url),
         .confirmButton = {},
         .cancelButton = {},
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/Expected.h"
+#include "catalog/Timestamp.h"
 #include "platform/WorkItem.h"
 #include "shell/UpdateDriverDelegate.h"
 #include "shell/UpdateFeed.h"
@@ -35,6 +36,8 @@ public:
         std::string feedAddress; // empty: no feed, no network
         std::string version;     // this program's version
         FeedSecurity security = FeedSecurity::httpsOnly;
+        // The wall clock that dates the checks; none: the system's.
+        std::function<Timestamp()> now = {};
     };
 
     // The settings written by start().
@@ -42,6 +45,9 @@ public:
     static constexpr const char* automaticInstallKey = "updateAutomaticInstall";
     static constexpr const char* checkIntervalKey = "updateCheckInterval";
     static constexpr long long defaultCheckInterval = 86400;
+    // When the last scheduled check was made, in seconds since 1970, so that the interval
+    // holds across restarts.
+    static constexpr const char* lastCheckTimeKey = "updateLastCheckTime";
 
     // The build's feed address (the TILEWARDEN_UPDATE_FEED build setting) and the
     // application's version.
@@ -54,8 +60,10 @@ public:
     // Hides the launcher; set by the application delegate before start().
     std::function<void()> hideLauncher;
 
-    // Writes the three settings (they hold again at every start) and schedules a check
-    // every "updateCheckInterval" seconds while automatic checks are on.
+    // Writes the settings (automatic installation off and the interval again at every
+    // start; automatic checks on unless the user turned them off) and, while automatic
+    // checks are on, schedules a check every "updateCheckInterval" seconds, counted from
+    // the last one.
     void start();
     // The user's "Check for Updates…": the launcher gets out of the way, the feed is read
     // and the answer shown: up to date, a newer version, or why the check failed.
@@ -71,6 +79,7 @@ private:
     enum class Kind { interactive, scheduled };
 
     void scheduleNextCheck();
+    long long secondsNow() const;
     void fetch(Kind kind);
     void finished(Kind kind, const Expected<UpdateFeed>& feed);
     // Nothing when the address may be used under the build's rules.

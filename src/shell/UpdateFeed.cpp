@@ -1,5 +1,7 @@
 #include "shell/UpdateFeed.h"
 
+#include "localization/L.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cctype>
@@ -34,7 +36,7 @@ std::vector<unsigned long long> versionParts(std::string_view version)
 
 Expected<UpdateFeed> UpdateFeed::parse(std::string_view bytes)
 {
-    const Error notAFeed {"The update feed is not a valid update document."};
+    const Error notAFeed {L::updateFeedInvalid()};
     try {
         const auto document = nlohmann::json::parse(bytes);
         if (!document.is_object())

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+
 namespace {
 
 using menu_test::FakeDialogs;
@@ -78,8 +81,10 @@ protected:
     UpdateChecker& makeChecker(std::string feed,
                                UpdateChecker::FeedSecurity security = UpdateChecker::FeedSecurity::loopbackHttpAllowed)
     {
-        checker = std::make_unique<UpdateChecker>(preferences, queue, dialogs, flows,
-                                                  UpdateChecker::Options {std::move(feed), "1.4", security});
+        checker.reset();
+        checker = std::make_unique<UpdateChecker>(
+            preferences, queue, dialogs, flows,
+            UpdateChecker::Options {std::move(feed), "1.4", security, [this] { return queue.now(); }});
         checker->hideLauncher = [this] { ++hides; };
         return *checker;
     }
@@ -113,7 +118,7 @@ TEST_F(UpdateCheckerTest, AnswersFromTheFeed)
         {"older version", FeedServer::response(200, "OK", R"({"version": "1.3.9", "url": "https://example.org/"})"),
          {upToDate}},
         {"newer version", FeedServer::response(200, "OK", R"({"version": "1.10", "url": "https://example.org/get"})"),
-         {"confirm Tilewarden 1.10 / https://example.org/get [|]"}},
+         {"confirm Tilewarden 1.10 is available / You can download it from its web page:\nhttps://example.org/get [|]"}},
         {"not found", FeedServer::response(404, "Not Found", "nothing here"),
          {"warning Can't Check for Updates / The update server answered with HTTP status 404."}},
         {"server error", FeedServer::response(500, "Internal Server Error", ""),
@@ -208,10 +213,134 @@ TEST_F(UpdateCheckerTest, StartWritesTheSettingsAndSchedulesChecks)
     waitForAnswer();
     // Found on its own: the launcher gets out of the way before the offer.
     EXPECT_EQ(hides, 1);
-    EXPECT_EQ(dialogs.shown(), (std::vector<std::string> {"confirm Tilewarden 1.5 / https://example.org/ [|]"}));
+    EXPECT_EQ(dialogs.shown(), (std::vector<std::string> {
+                                   "confirm Tilewarden 1.5 is available / You can download it from its web page:\n"
+                                   "https://example.org/ [|]"}));
     EXPECT_EQ(dialogs.flowWhileShown, std::vector {true});
     // And the next one a day later.
     EXPECT_EQ(queue.pendingCount(), 1u);
+}
+
+TEST_F(UpdateCheckerTest, AnswersInTheUsersLanguage)
+{
+    struct Case {
+        AppLanguage language;
+        QByteArray response;
+        std::string expected;
+    };
+    const std::vector<Case> cases {
+        {AppLanguage::de, FeedServer::response(200, "OK", R"({"version": "2.0", "url": "https://example.org/"})"),
+         "confirm Tilewarden 2.0 ist verfügbar / Sie können es von seiner Webseite laden:\nhttps://example.org/ [|]"},
+        {AppLanguage::de, FeedServer::response(404, "Not Found", ""),
+         "warning Suche nach Updates nicht möglich / Der Update-Server antwortete mit dem HTTP-Status 404."},
+        {AppLanguage::fr, FeedServer::response(200, "OK", ""),
+         "warning Impossible de rechercher des mises à jour / Le flux des mises à jour est vide."},
+        {AppLanguage::ja, FeedServer::response(200, "OK", "<html>"),
+         "warning アップデートを確認できません / アップデートフィードが有効なアップデート文書ではありません。"},
+        {AppLanguage::it, FeedServer::response(200, "OK", R"({"version": "2.0", "url": "ftp://example.org/"})"),
+         "warning Impossibile controllare gli aggiornamenti / L'indirizzo degli aggiornamenti non usa HTTPS."},
+    };
+    for (const auto& c : cases) {
+        L::setLanguage(c.language);
+        FeedServer server(c.response);
+        dialogs.log.clear();
+        makeChecker(server.address());
+        checker->checkNow();
+        waitForAnswer();
+        EXPECT_EQ(dialogs.shown(), std::vector {c.expected}) << c.language.rawValue();
+    }
+    L::setLanguage(AppLanguage::en);
+}
+
+TEST_F(UpdateCheckerTest, AFeedThatCannotBeReachedSaysSoInTheUsersLanguage)
+{
+    L::setLanguage(AppLanguage::es);
+    makeChecker(closedPortAddress());
+    checker->checkNow();
+    waitForAnswer();
+    L::setLanguage(AppLanguage::en);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    const std::string lead = "warning No se pueden buscar actualizaciones / "
+                             "No se ha podido conectar con el servidor de actualizaciones.";
+    EXPECT_EQ(dialogs.shown()[0].rfind(lead, 0), 0u) << dialogs.shown()[0];
+}
+
+// Seconds since 1970 on the test's clock.
+long long secondsAt(const VirtualMainQueue& queue)
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(queue.now().time_since_epoch()).count();
+}
+
+TEST_F(UpdateCheckerTest, TheDayBetweenScheduledChecksSpansRestarts)
+{
+    struct Case {
+        std::string name;
+        std::optional<long long> lastCheckAgo; // seconds before the start; none: never checked
+        double firstCheckAfter;
+    };
+    const std::vector<Case> cases {
+        {"never checked", std::nullopt, 86400},
+        {"checked an hour ago", 3600, 82800},
+        {"checked a day and more ago", 86400 + 5000, 0},
+        {"checked long ago", 40LL * 365 * 86400, 0},
+        {"checked just now", 0, 86400},
+        // A clock that was ahead, or has been set back: the record counts as now.
+        {"dated in the future", -7200, 86400},
+    };
+    for (const auto& c : cases) {
+        FeedServer server(FeedServer::response(404, "Not Found", ""));
+        preferences.remove("updateLastCheckTime");
+        if (c.lastCheckAgo)
+            preferences.setInteger("updateLastCheckTime", secondsAt(queue) - *c.lastCheckAgo);
+        makeChecker(server.address());
+        checker->start();
+        if (c.firstCheckAfter > 0) {
+            queue.advance(c.firstCheckAfter - 1);
+            QTest::qWait(20);
+            EXPECT_EQ(server.requests, 0) << c.name;
+            queue.advance(1);
+        } else {
+            queue.runDue();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests == 1 && !checker->isChecking(); }, 10'000))
+            << c.name;
+        // The check just made is what the next start counts from.
+        EXPECT_EQ(preferences.integer("updateLastCheckTime"), secondsAt(queue)) << c.name;
+        checker.reset();
+    }
+}
+
+TEST_F(UpdateCheckerTest, ARestartDoesNotPutTheNextScheduledCheckOff)
+{
+    FeedServer server(FeedServer::response(404, "Not Found", ""));
+    makeChecker(server.address());
+    checker->start();
+    queue.advance(50'000);
+    // The program quits and starts again: the day counts from the first start.
+    makeChecker(server.address());
+    checker->start();
+    queue.advance(36'399);
+    QTest::qWait(20);
+    EXPECT_EQ(server.requests, 0);
+    queue.advance(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests == 1 && !checker->isChecking(); }, 10'000));
+}
+
+TEST_F(UpdateCheckerTest, AutomaticChecksTurnedOffStayOff)
+{
+    FeedServer server(FeedServer::response(200, "OK", R"({"version": "9", "url": "https://example.org/"})"));
+    preferences.setBoolean("updateAutomaticChecks", false);
+    makeChecker(server.address());
+    checker->start();
+    EXPECT_EQ(preferences.boolean("updateAutomaticChecks"), false);
+    EXPECT_EQ(queue.pendingCount(), 0u);
+    queue.advance(10 * 86400);
+    QTest::qWait(20);
+    EXPECT_EQ(server.requests, 0);
+    // The user's own check still asks the feed.
+    checker->checkNow();
+    waitForAnswer();
+    EXPECT_EQ(server.requests, 1);
 }
 
 TEST_F(UpdateCheckerTest, ScheduledChecksStayQuietUnlessThereIsAnUpdate)
