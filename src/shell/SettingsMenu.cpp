@@ -107,7 +107,7 @@ void SettingsMenu::addSettingsItems(QMenu* to)
     for (const AppLanguage::Case language : AppLanguage::allCases) {
         ClosureMenuItem* item = checkItem(languages, AppLanguage(language).menuName(), m_model.language() == language,
                                           [&model = m_model, language] { model.setLanguage(language); });
-        item->setIcon(QIcon(FlagPicture::render(language, 14, dpr)));
+        item->setIcon(QIcon(FlagPicture::menuFlag(language, languages->palette().color(QPalette::Text), dpr)));
         if (language == AppLanguage::system)
             languages->addSeparator();
     }

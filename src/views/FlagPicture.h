@@ -2,6 +2,7 @@
 
 #include "localization/AppLanguage.h"
 
+#include <QColor>
 #include <QPixmap>
 
 // The picture beside a language's name: the flag asset "Flag-" + raw value from the
@@ -10,5 +11,11 @@
 namespace FlagPicture {
 
 QPixmap render(AppLanguage language, double height, qreal dpr);
+
+// The picture beside a language's name in a menu: 18 × 12 points, the flag filling it
+// (cropped, not letterboxed) with corners rounded by 2 and a thin dark edge; where no flag
+// exists, the globe in `labelColor`, the colour of the menu's text, so that it shows on
+// light and dark menus alike.
+QPixmap menuFlag(AppLanguage language, const QColor& labelColor, qreal dpr);
 
 } // namespace FlagPicture

@@ -8,7 +8,10 @@
 #include "shell/VisibilityController.h"
 #include "support/ModelFixture.h"
 
+#include <QApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPalette>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -162,6 +165,39 @@ TEST_F(SettingsMenuTest, FollowingTheSystemChecksAutomaticAndNoRealLanguage)
     EXPECT_TRUE(find(*menu, "Automatique (système)")->isChecked());
     EXPECT_FALSE(find(*menu, "Français")->isChecked());
     EXPECT_NE(describe(*menu).find("*Bleu"), std::string::npos) << describe(*menu);
+}
+
+// The globe beside "Automatic (System)" is drawn in the colour of the menu's text, so that
+// it shows on a light menu as on a dark one; the flags keep their size of 18 × 12.
+TEST_F(SettingsMenuTest, TheLanguageMenuDrawsTheGlobeInTheMenusTextColour)
+{
+    makeModel();
+    makeMenu();
+    const QPalette original = QApplication::palette();
+    for (const auto& [window, text] : {std::pair {QColor(Qt::white), QColor(Qt::black)},
+                                       std::pair {QColor(40, 40, 40), QColor(Qt::white)}}) {
+        QPalette palette = original;
+        palette.setColor(QPalette::Window, window);
+        palette.setColor(QPalette::Base, window);
+        palette.setColor(QPalette::Text, text);
+        palette.setColor(QPalette::WindowText, text);
+        QApplication::setPalette(palette);
+        auto menu = settingsItems();
+        const QIcon globe = find(*menu, "Automatic (System)")->icon();
+        EXPECT_EQ(globe.availableSizes(), QList {QSize(18, 12)});
+        EXPECT_EQ(find(*menu, "Deutsch")->icon().availableSizes(), QList {QSize(18, 12)});
+        const QImage image = globe.pixmap(QSize(18, 12)).toImage();
+        QColor solidest(Qt::transparent);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y).alpha() > solidest.alpha())
+                    solidest = image.pixelColor(x, y);
+            }
+        }
+        EXPECT_GE(solidest.alpha(), 120) << text.name().toStdString();
+        EXPECT_NEAR(solidest.lightness(), text.lightness(), 40) << text.name().toStdString();
+    }
+    QApplication::setPalette(original);
 }
 
 TEST_F(SettingsMenuTest, ChoosingAGridPresetSetsItAndMovesTheCheckMark)
