@@ -72,7 +72,7 @@ public:
     // Switches the taskbar entry; refused while the tray item is off. A launcher that was
     // shown is shown again 0.2 s later, in front after the change.
     void setShowsInDock(bool show);
-    // The action of the "Show in Menu Bar" item: on, or off while the taskbar entry is on.
+    // The action of the "Show in System Tray" item: on, or off while the taskbar entry is on.
     void toggleShowsInMenuBar();
     // Creates or removes the tray item to match showsInMenuBar().
     void updateStatusItem();
