@@ -155,7 +155,11 @@ RestoreResult restoreReturning(const Layout& previous, const Layout& next, const
     FolderIds expiredFolders;
     for (const auto& [path, record] : missing) {
         if (!isExpired(record, now)) {
-            kept.try_emplace(path, record);
+            // A date ahead of now was written by a clock that was wrong; counting the
+            // thirty days from it would keep the place for longer than promised.
+            MissingApp dated = record;
+            dated.since = std::min(record.since, now);
+            kept.try_emplace(path, dated);
             continue;
         }
         if (record.folderID)

@@ -1,5 +1,7 @@
 #include "model/GridMetrics.h"
 
+#include "model/GridBounds.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,21 +12,16 @@ constexpr double searchBand = 120;
 constexpr double dotsBand = 72;
 constexpr double labelGap = 8;
 
-long long usable(long long count)
-{
-    return std::clamp(count, 1LL, GridMetrics::maxCount);
-}
-
 } // namespace
 
 long long GridMetrics::usableColumns() const
 {
-    return usable(columns);
+    return grid_bounds::columns(columns);
 }
 
 long long GridMetrics::usableRows() const
 {
-    return usable(rows);
+    return grid_bounds::rows(rows);
 }
 
 Rect GridMetrics::contentRect() const

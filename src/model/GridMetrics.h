@@ -7,14 +7,15 @@
 // Geometry of one page of the main grid. Everything is recomputed from the three
 // fields on each call, so a copy is always consistent with the size it was made for.
 //
-// Column and row counts below 1 (never offered by the settings) are read as 1,
-// and absurdly large ones as maxCount, so that no formula divides by zero or
-// overflows; the stored fields keep whatever the caller passed.
+// Column and row counts outside the grid's bounds (never offered by the settings)
+// are read as the nearest bound, so that no formula divides by zero or overflows;
+// the stored fields keep whatever the caller passed.
 struct GridMetrics {
     Size size;
     long long columns = 0;
     long long rows = 0;
 
+    // The most rows a folder panel of any size may split into.
     static constexpr long long maxCount = 1 << 20;
 
     long long usableColumns() const;

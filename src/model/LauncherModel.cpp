@@ -3,6 +3,7 @@
 #include "catalog/LayoutReconciler.h"
 #include "catalog/LayoutStore.h"
 #include "localization/L.h"
+#include "model/GridBounds.h"
 #include "model/SearchIndex.h"
 #include "platform/BackgroundRunner.h"
 #include "platform/Clock.h"
@@ -17,10 +18,12 @@ constexpr long long defaultColumns = 7;
 constexpr long long defaultRows = 5;
 
 // Grid settings below 1 cannot come from the program itself; fall back to the default.
-long long gridSetting(const PreferencesStore& preferences, std::string_view key, long long fallback)
+// Others are brought within the grid's bounds by `bounded`.
+long long gridSetting(const PreferencesStore& preferences, std::string_view key, long long fallback,
+                      long long (*bounded)(long long))
 {
     const auto value = preferences.integer(key);
-    return value && *value >= 1 ? *value : fallback;
+    return value && *value >= 1 ? bounded(*value) : fallback;
 }
 
 LauncherModel::AppMap appMap(const std::vector<AppInfo>& scan)
@@ -40,8 +43,8 @@ LauncherModel::LauncherModel(LauncherModelEnvironment environment)
     m_tracker.setWillChange([this] { notifyWillChange(ModelProperty::trackerLocation); });
     m_language = L::language();
     m_missingApps = m_env.layoutStore.loadMissingApps();
-    m_columns = gridSetting(m_env.preferences, "gridColumns", defaultColumns);
-    m_rows = gridSetting(m_env.preferences, "gridRows", defaultRows);
+    m_columns = gridSetting(m_env.preferences, "gridColumns", defaultColumns, grid_bounds::columns);
+    m_rows = gridSetting(m_env.preferences, "gridRows", defaultRows, grid_bounds::rows);
     const auto theme = m_env.preferences.text("backgroundTheme");
     m_background = theme ? backgroundThemeFrom(*theme).value_or(BackgroundTheme::blue) : BackgroundTheme::blue;
     m_items = m_env.layoutStore.loadLayout();
@@ -116,15 +119,15 @@ void LauncherModel::setSize(Size size) { assign(ModelProperty::size, m_size, siz
 
 void LauncherModel::setColumns(long long columns)
 {
-    assign(ModelProperty::columns, m_columns, columns);
-    m_env.preferences.setInteger("gridColumns", columns);
+    assign(ModelProperty::columns, m_columns, grid_bounds::columns(columns));
+    m_env.preferences.setInteger("gridColumns", m_columns);
     clampPage();
 }
 
 void LauncherModel::setRows(long long rows)
 {
-    assign(ModelProperty::rows, m_rows, rows);
-    m_env.preferences.setInteger("gridRows", rows);
+    assign(ModelProperty::rows, m_rows, grid_bounds::rows(rows));
+    m_env.preferences.setInteger("gridRows", m_rows);
     clampPage();
 }
 

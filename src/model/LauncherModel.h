@@ -22,6 +22,7 @@
 #include "platform/WorkItem.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -251,7 +252,7 @@ private:
     std::optional<std::vector<AppInfo>> m_deferredScan;
     bool m_scanning = false;
     Size m_scrollAccum {0, 0};
-    Timestamp m_lastWheelPage = timestamp::distantPast;
+    std::optional<std::chrono::steady_clock::time_point> m_lastWheelPage; // monotonic
     mutable std::optional<SearchCache> m_searchCache;
     // Folded names and sort keys of `apps`, rebuilt when appsGeneration moves on.
     mutable std::shared_ptr<const SearchIndex> m_searchIndex;

@@ -225,8 +225,8 @@ std::optional<Error> LauncherModel::importLayout(std::string_view bytes)
     Layout reconciled = LayoutReconciler::reconcile(expanded, installed, L::otherApps());
 
     withAnimation(importSpring, [&] {
-        setColumns(std::clamp(file->columns, 3LL, 12LL));
-        setRows(std::clamp(file->rows, 2LL, 10LL));
+        setColumns(file->columns); // brought within the grid's bounds there
+        setRows(file->rows);
         setItems(std::move(reconciled));
     });
     m_missingApps.clear();

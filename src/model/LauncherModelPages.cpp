@@ -19,7 +19,7 @@ DisplayedItems LauncherModel::displayedItems() const
 
 long long LauncherModel::pageCount(std::size_t itemCount) const
 {
-    const long long perPage = std::max(1LL, m_columns * m_rows);
+    const long long perPage = metrics().perPage();
     const long long count = static_cast<long long>(itemCount);
     return std::max((count + perPage - 1) / perPage, 1LL);
 }
@@ -48,7 +48,7 @@ std::vector<VisibleEntry> LauncherModel::visibleEntries(const DisplayedItems& it
     const long long last = std::min(m_page + 1, count - 1);
     if (last < first)
         return entries;
-    const long long perPage = std::max(1LL, m_columns * m_rows);
+    const long long perPage = metrics().perPage();
     const GridMetrics grid = metrics();
     const long long total = static_cast<long long>(items.size());
     for (long long p = first; p <= last; ++p) {

@@ -104,8 +104,10 @@ void LauncherModel::handleScroll(const ScrollEvent& event)
                                                                                              : event.scrollingDeltaX;
     if (std::abs(delta) <= wheelDeadZone)
         return;
-    const Timestamp now = m_env.clock.now();
-    if (m_lastWheelPage != timestamp::distantPast && now - m_lastWheelPage <= wheelInterval)
+    // Measured on the monotonic clock: a wall clock set back would otherwise hold
+    // the wheel still until it caught up.
+    const MonotonicTime now = m_env.clock.monotonicNow();
+    if (m_lastWheelPage && now - *m_lastWheelPage <= wheelInterval)
         return;
     m_lastWheelPage = now;
     turn(delta < 0 ? current + 1 : current - 1);

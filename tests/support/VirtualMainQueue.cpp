@@ -2,15 +2,28 @@
 
 #include <algorithm>
 
+namespace {
+
+std::chrono::nanoseconds durationOf(double seconds)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
+}
+
+} // namespace
+
 void VirtualMainQueue::submit(WorkItemHandle item, double seconds)
 {
-    const auto delay = std::chrono::duration_cast<Timestamp::duration>(std::chrono::duration<double>(seconds));
-    m_entries.push_back({m_now + delay, m_sequence++, std::move(item)});
+    m_entries.push_back({m_monotonic + durationOf(seconds), m_sequence++, std::move(item)});
 }
 
 void VirtualMainQueue::advance(double seconds)
 {
-    const Timestamp end = m_now + std::chrono::duration_cast<Timestamp::duration>(std::chrono::duration<double>(seconds));
+    const MonotonicTime end = m_monotonic + durationOf(seconds);
+    const auto moveTo = [this](MonotonicTime time) {
+        const auto step = std::chrono::duration_cast<Timestamp::duration>(time - m_monotonic);
+        m_now += step;
+        m_monotonic = time;
+    };
     for (;;) {
         auto next = std::min_element(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
             return a.deadline != b.deadline ? a.deadline < b.deadline : a.sequence < b.sequence;
@@ -19,10 +32,15 @@ void VirtualMainQueue::advance(double seconds)
             break;
         Entry entry = std::move(*next);
         m_entries.erase(next);
-        m_now = std::max(m_now, entry.deadline);
+        moveTo(std::max(m_monotonic, entry.deadline));
         entry.item->run();
     }
-    m_now = end;
+    moveTo(end);
+}
+
+void VirtualMainQueue::setWallClockBy(double seconds)
+{
+    m_now += std::chrono::duration_cast<Timestamp::duration>(durationOf(seconds));
 }
 
 std::size_t VirtualMainQueue::pendingCount() const

@@ -125,6 +125,19 @@ TEST_F(RestoreReturning, AfterThirtyDaysAReturningAppIsJustNew)
     }
 }
 
+TEST_F(RestoreReturning, ARecordDatedInTheFutureKeepsItsPlaceThirtyDaysFromNow)
+{
+    // Written while the clock was a year ahead.
+    Launcher launcher {layoutOf("A,B"), memory({{"Gimp", record("", 1, 365)}})};
+    launcher.scan("A,B", day(0));
+    EXPECT_EQ(describeMissing(launcher.missing), "Gimp at 1 since day 0");
+    launcher.scan("A,B", day(29));
+    EXPECT_EQ(describeMissing(launcher.missing), "Gimp at 1 since day 0");
+    launcher.scan("A,B,Gimp", day(30));
+    EXPECT_EQ(describe(launcher.layout), "A,B,Gimp");
+    EXPECT_EQ(describeMissing(launcher.missing), "");
+}
+
 TEST_F(RestoreReturning, AFolderKeptForItsOnlyMemberGoesWhenTheRecordExpires)
 {
     Launcher launcher {layoutOf("A,[Tools: Gimp],B"), {}};
@@ -185,8 +198,8 @@ TEST_F(RestoreReturning, SingleScanCases)
          memory({{"Gimp", record("Tools", -1, -1)}}), "A,[Tools: Gimp,Vim]", ""},
         {"a negative index ties with 0 when ordering returns", "A,B", "A,B,Gimp,Vim",
          memory({{"Gimp", record("", 0, -1)}, {"Vim", record("", -5, -1)}}), "Vim,Gimp,A,B", ""},
-        {"a record dated in the future is kept", "A,B", "A,B", memory({{"Gimp", record("", 1, 5)}}), "A,B",
-         "Gimp at 1 since day 5"},
+        {"a record dated in the future is kept, dated now", "A,B", "A,B", memory({{"Gimp", record("", 1, 5)}}),
+         "A,B", "Gimp at 1 since day 0"},
         {"a record dated in the future still brings its app back", "A,B", "A,B,Gimp",
          memory({{"Gimp", record("", 1, 5)}}), "A,Gimp,B", ""},
         {"an expired record lets its app stay at the end", "A,B", "A,B,Gimp", memory({{"Gimp", record("", 1, -30)}}),

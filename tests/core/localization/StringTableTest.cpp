@@ -51,6 +51,7 @@ const Key allKeys[] = {
     {"importTitle", &L::importTitle}, {"importMessage", &L::importMessage},
     {"importButton", &L::importButton}, {"importFailed", &L::importFailed},
     {"invalidLayoutFile", &L::invalidLayoutFile},
+    {"importNotRegularFile", &L::importNotRegularFile}, {"importFileTooLarge", &L::importFileTooLarge},
 };
 
 std::string textIn(AppLanguage language, Text text)

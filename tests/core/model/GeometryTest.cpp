@@ -88,6 +88,41 @@ TEST(GridMetrics, EveryCellCentreHitsItsOwnSlot)
     EXPECT_NEAR(last.y, 120 + 141.6 * 4.5, tolerance);
 }
 
+TEST(GridMetrics, CountsOutsideTheGridsBoundsAreReadAsTheNearestBound)
+{
+    const struct {
+        long long columns, rows, usableColumns, usableRows;
+    } cases[] = {
+        {7, 5, 7, 5},
+        {3, 2, 3, 2},
+        {12, 10, 12, 10},
+        {2, 1, 3, 2},
+        {0, 0, 3, 2},
+        {-5, -5, 3, 2},
+        {13, 11, 12, 10},
+        {1LL << 31, 1LL << 31, 12, 10},
+        {1'000'000'000, 1'000'000'000, 12, 10},
+        {std::numeric_limits<long long>::max(), std::numeric_limits<long long>::min(), 12, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+        const GridMetrics grid {{1440, 900}, c.columns, c.rows};
+        EXPECT_EQ(grid.usableColumns(), c.usableColumns);
+        EXPECT_EQ(grid.usableRows(), c.usableRows);
+        EXPECT_EQ(grid.perPage(), c.usableColumns * c.usableRows);
+        // The folder panel tries only widths near the grid's own.
+        const GridMetrics bounded {{1440, 900}, c.usableColumns, c.usableRows};
+        for (const long long count : {0LL, 20LL, 200LL}) {
+            const FolderMetrics folder(count, grid);
+            const FolderMetrics expected(count, bounded);
+            EXPECT_EQ(folder.columns, expected.columns);
+            EXPECT_EQ(folder.rows, expected.rows);
+            EXPECT_EQ(folder.pageCount, expected.pageCount);
+            EXPECT_EQ(folder.panelRect, expected.panelRect);
+        }
+    }
+}
+
 TEST(GridPresets, OfferedSizesInOrder)
 {
     const std::array<std::pair<long long, long long>, 6> expected{{{5, 4}, {6, 4}, {7, 5}, {8, 5}, {8, 6}, {9, 6}}};

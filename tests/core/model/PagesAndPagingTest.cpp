@@ -162,6 +162,31 @@ TEST_F(Pages, WheelTurnsAtMostOnePagePerThreeTenthsOfASecond)
     EXPECT_EQ(model().page(), 1);
 }
 
+TEST_F(Pages, TheWheelMeasuresItsPauseOnTheMonotonicClock)
+{
+    const struct {
+        const char* what;
+        double wallClockStep;
+    } cases[] = {
+        {"wall clock set back an hour", -3600},
+        {"wall clock set forward an hour", 3600},
+        {"wall clock set back a year", -365 * 86'400.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeApps(120); // four pages
+        model().handleScroll(wheel(-1));
+        EXPECT_EQ(model().page(), 1);
+        queue.advance(0.1);
+        queue.setWallClockBy(c.wallClockStep);
+        model().handleScroll(wheel(-1)); // 0.1 s after the turn: ignored
+        EXPECT_EQ(model().page(), 1);
+        queue.advance(0.25);
+        model().handleScroll(wheel(-1)); // 0.35 s after the turn
+        EXPECT_EQ(model().page(), 2);
+    }
+}
+
 TEST_F(Pages, ScrollingDoesNothingDuringADragOrInAOnePageFolder)
 {
     installed = apps("a,b,c,d");

@@ -1,5 +1,7 @@
 #include "support/ModelFixture.h"
 
+#include <limits>
+
 using layout_text::app;
 using layout_text::apps;
 
@@ -31,7 +33,11 @@ TEST_F(RefreshCycle, ReadsSettingsWithDefaultsForMissingOrUnusableValues)
         {std::nullopt, std::nullopt, std::nullopt, 7, 5, BackgroundTheme::blue},
         {9, 6, "green", 9, 6, BackgroundTheme::green},
         {0, -3, "crimson", 7, 5, BackgroundTheme::blue},
-        {20, 1, "purple", 20, 1, BackgroundTheme::purple}, // taken as stored, not clamped
+        {20, 1, "purple", 12, 2, BackgroundTheme::purple}, // brought within 3…12 × 2…10
+        {-5, 0, std::nullopt, 7, 5, BackgroundTheme::blue},
+        {1LL << 31, 1LL << 31, std::nullopt, 12, 10, BackgroundTheme::blue},
+        {1'000'000'000, 1'000'000'000, std::nullopt, 12, 10, BackgroundTheme::blue},
+        {std::numeric_limits<long long>::max(), 2, std::nullopt, 12, 2, BackgroundTheme::blue},
     };
     for (const auto& c : cases) {
         preferences = MemoryPreferencesStore {};
@@ -48,6 +54,25 @@ TEST_F(RefreshCycle, ReadsSettingsWithDefaultsForMissingOrUnusableValues)
         // Reading writes nothing back: an unknown theme stays as the user left it.
         EXPECT_EQ(preferences.text("backgroundTheme"), c.theme);
     }
+}
+
+TEST_F(RefreshCycle, HugeStoredGridValuesGiveTheLargestGridEverywhere)
+{
+    // Their product does not fit in 64 bits; the pages and the folder panel are
+    // those of a 12 × 10 grid.
+    preferences.setInteger("gridColumns", 1LL << 40);
+    preferences.setInteger("gridRows", 1LL << 40);
+    installed = apps("[Tools: a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t]");
+    makeModel();
+    layOut();
+    EXPECT_EQ(model().pageCount(std::size_t {121}), 2);
+    EXPECT_EQ(model().metrics(), (GridMetrics {{1440, 900}, 12, 10}));
+    EXPECT_EQ(FolderMetrics(20, model().metrics()), FolderMetrics(20, GridMetrics {{1440, 900}, 12, 10}));
+    model().setGrid(1LL << 40, -1);
+    EXPECT_EQ(model().columns(), 12);
+    EXPECT_EQ(model().rows(), 2);
+    EXPECT_EQ(preferences.integer("gridColumns"), 12);
+    EXPECT_EQ(preferences.integer("gridRows"), 2);
 }
 
 TEST_F(RefreshCycle, UnchangedScanLeavesGenerationLayoutAndIconsAlone)
