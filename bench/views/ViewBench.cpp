@@ -120,7 +120,6 @@ struct Launcher {
     void settle()
     {
         QCoreApplication::processEvents();
-        view->syncWithModel();
         clock += 30;
         view->animations().tick();
         // Idle turns of the event loop, in which the pictures of further pages are made.
@@ -134,7 +133,6 @@ struct Launcher {
     void frame()
     {
         queue.advance(1.0 / 60);
-        view->syncWithModel();
         clock += 1.0 / 60;
         view->animations().tick();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);

@@ -1,5 +1,7 @@
 #include "model/FolderMetrics.h"
 
+#include "model/Pager.h"
+
 #include <algorithm>
 
 namespace {
@@ -110,4 +112,9 @@ std::optional<long long> FolderMetrics::slot(Point p) const
     const auto column = std::clamp(static_cast<long long>((p.x - cells.minX()) / cellSize.width), 0LL, columns - 1);
     const auto row = std::clamp(static_cast<long long>((p.y - cells.minY()) / cellSize.height), 0LL, rows - 1);
     return row * columns + column;
+}
+
+long long FolderMetrics::shownPage(long long page) const
+{
+    return Pager::clamped(page, pageCount);
 }

@@ -27,6 +27,9 @@ struct FolderMetrics {
     // Slots count within one folder page; callers subtract page × perPage.
     Point cellCenter(long long slot) const;
     std::optional<long long> slot(Point p) const;
+    // The page shown for the folder's stored page: brought within the folder's pages,
+    // which may have become fewer since it was stored.
+    long long shownPage(long long page) const;
 
     friend bool operator==(const FolderMetrics&, const FolderMetrics&) = default;
 };

@@ -4,31 +4,16 @@
 #include "catalog/LayoutStore.h"
 #include "localization/L.h"
 #include "model/GridBounds.h"
-#include "model/SearchIndex.h"
 #include "platform/BackgroundRunner.h"
 #include "platform/Clock.h"
 #include "platform/MainQueue.h"
 #include "platform/PreferencesStore.h"
 
-#include <algorithm>
-
 namespace {
 
-constexpr long long defaultColumns = 7;
-constexpr long long defaultRows = 5;
-
-// Grid settings below 1 cannot come from the program itself; fall back to the default.
-// Others are brought within the grid's bounds by `bounded`.
-long long gridSetting(const PreferencesStore& preferences, std::string_view key, long long fallback,
-                      long long (*bounded)(long long))
+AppMap appMap(const std::vector<AppInfo>& scan)
 {
-    const auto value = preferences.integer(key);
-    return value && *value >= 1 ? bounded(*value) : fallback;
-}
-
-LauncherModel::AppMap appMap(const std::vector<AppInfo>& scan)
-{
-    LauncherModel::AppMap map;
+    AppMap map;
     map.reserve(scan.size());
     for (const auto& app : scan)
         map.try_emplace(app.path, app); // the first record of a path wins
@@ -39,15 +24,11 @@ LauncherModel::AppMap appMap(const std::vector<AppInfo>& scan)
 
 LauncherModel::LauncherModel(LauncherModelEnvironment environment)
     : m_env(std::move(environment))
+    , m_settings(LauncherSettings::read(m_env.preferences, L::language()))
+    , m_dragSession(*this, m_env.mainQueue)
 {
-    m_tracker.setWillChange([this] { notifyWillChange(ModelProperty::trackerLocation); });
-    m_language = L::language();
-    m_missingApps = m_env.layoutStore.loadMissingApps();
-    m_columns = gridSetting(m_env.preferences, "gridColumns", defaultColumns, grid_bounds::columns);
-    m_rows = gridSetting(m_env.preferences, "gridRows", defaultRows, grid_bounds::rows);
-    const auto theme = m_env.preferences.text("backgroundTheme");
-    m_background = theme ? backgroundThemeFrom(*theme).value_or(BackgroundTheme::blue) : BackgroundTheme::blue;
-    m_items = m_env.layoutStore.loadLayout();
+    m_layout.missingApps = m_env.layoutStore.loadMissingApps();
+    m_layout.items = m_env.layoutStore.loadLayout();
     if (m_env.scan)
         applyScan(m_env.scan());
 }
@@ -56,57 +37,63 @@ LauncherModel::~LauncherModel() = default;
 
 // --- observation ---------------------------------------------------------------------
 
-void LauncherModel::addObserver(LauncherModelObserver* observer)
-{
-    if (observer != nullptr && std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
-        m_observers.push_back(observer);
-}
-
-void LauncherModel::removeObserver(LauncherModelObserver* observer)
-{
-    std::erase(m_observers, observer);
-}
-
-void LauncherModel::notifyWillChange(ModelProperty property)
-{
-    for (auto* observer : m_observers)
-        observer->modelWillChange(property);
-}
-
 void LauncherModel::withAnimation(const AnimationCurve& curve, const std::function<void()>& changes)
 {
-    const auto outer = m_transaction;
-    m_transaction = curve;
-    changes();
-    m_transaction = outer;
+    m_delivery.withAnimation(curve, changes);
 }
 
 template <class T>
 void LauncherModel::assign(ModelProperty property, T& field, T value)
 {
-    notifyWillChange(property);
+    // Also an operation of its own, so that a setter called from outside is delivered.
+    const Operation operation(m_delivery, "set");
+    m_delivery.willChange(property);
     field = std::move(value);
 }
 
 // --- setters and their post-assignment hooks --------------------------------------------
 
-void LauncherModel::setItems(Layout items) { assign(ModelProperty::items, m_items, std::move(items)); }
-void LauncherModel::setPage(long long page) { assign(ModelProperty::page, m_page, page); }
-void LauncherModel::setScrollOffset(double offset) { assign(ModelProperty::scrollOffset, m_scrollOffset, offset); }
+void LauncherModel::setItems(Layout items) { assign(ModelProperty::items, m_layout.items, std::move(items)); }
+
+void LauncherModel::setPage(long long page)
+{
+    const Operation operation(m_delivery, "setPage");
+    m_delivery.willChange(ModelProperty::page);
+    m_gridPager.setPage(page);
+}
+
+void LauncherModel::setScrollOffset(double offset)
+{
+    const Operation operation(m_delivery, "setScrollOffset");
+    m_delivery.willChange(ModelProperty::scrollOffset);
+    m_gridPager.setOffset(offset);
+}
 
 void LauncherModel::setSearchText(std::string text)
 {
-    std::string old = m_searchText;
-    assign(ModelProperty::searchText, m_searchText, std::move(text));
-    searchChanged(old);
+    const Operation operation(m_delivery, "setSearchText");
+    const bool wasSearching = m_search.isSearching();
+    m_delivery.willChange(ModelProperty::searchText);
+    m_search.setText(std::move(text));
+    searchChanged(wasSearching);
 }
 
 void LauncherModel::setOpenFolderID(std::optional<Uuid> id) { assign(ModelProperty::openFolderID, m_openFolderID, id); }
-void LauncherModel::setFolderPage(long long page) { assign(ModelProperty::folderPage, m_folderPage, page); }
+
+void LauncherModel::setFolderPage(long long page)
+{
+    const Operation operation(m_delivery, "setFolderPage");
+    m_delivery.willChange(ModelProperty::folderPage);
+    m_folderPager.setPage(page);
+}
+
 void LauncherModel::setFolderScrollOffset(double offset)
 {
-    assign(ModelProperty::folderScrollOffset, m_folderScrollOffset, offset);
+    const Operation operation(m_delivery, "setFolderScrollOffset");
+    m_delivery.willChange(ModelProperty::folderScrollOffset);
+    m_folderPager.setOffset(offset);
 }
+
 void LauncherModel::setDrag(std::optional<DragInfo> drag) { assign(ModelProperty::drag, m_drag, std::move(drag)); }
 void LauncherModel::setMergeTargetID(std::optional<std::string> id)
 {
@@ -114,32 +101,42 @@ void LauncherModel::setMergeTargetID(std::optional<std::string> id)
 }
 void LauncherModel::setPressedID(std::optional<std::string> id) { assign(ModelProperty::pressedID, m_pressedID, std::move(id)); }
 void LauncherModel::setPresented(bool presented) { assign(ModelProperty::presented, m_presented, presented); }
-void LauncherModel::setFocusSearchToken(long long token) { assign(ModelProperty::focusSearchToken, m_focusSearchToken, token); }
 void LauncherModel::setSize(Size size) { assign(ModelProperty::size, m_size, size); }
+
+void LauncherModel::setTrackerLocation(Point location)
+{
+    const Operation operation(m_delivery, "setTrackerLocation");
+    m_delivery.willChange(ModelProperty::trackerLocation);
+    m_tracker.setLocation(location);
+}
 
 void LauncherModel::setColumns(long long columns)
 {
-    assign(ModelProperty::columns, m_columns, grid_bounds::columns(columns));
-    m_env.preferences.setInteger("gridColumns", m_columns);
+    const Operation operation(m_delivery, "setColumns");
+    assign(ModelProperty::columns, m_settings.columns, grid_bounds::columns(columns));
+    m_settings.storeColumns(m_env.preferences);
     clampPage();
 }
 
 void LauncherModel::setRows(long long rows)
 {
-    assign(ModelProperty::rows, m_rows, grid_bounds::rows(rows));
-    m_env.preferences.setInteger("gridRows", m_rows);
+    const Operation operation(m_delivery, "setRows");
+    assign(ModelProperty::rows, m_settings.rows, grid_bounds::rows(rows));
+    m_settings.storeRows(m_env.preferences);
     clampPage();
 }
 
 void LauncherModel::setBackground(BackgroundTheme background)
 {
-    assign(ModelProperty::background, m_background, background);
-    m_env.preferences.setText("backgroundTheme", rawValue(background));
+    const Operation operation(m_delivery, "setBackground");
+    assign(ModelProperty::background, m_settings.background, background);
+    m_settings.storeBackground(m_env.preferences);
 }
 
 void LauncherModel::setLanguage(AppLanguage language)
 {
-    assign(ModelProperty::language, m_language, language);
+    const Operation operation(m_delivery, "setLanguage");
+    assign(ModelProperty::language, m_settings.language, language);
     L::switchLanguage(language, m_env.preferences);
 }
 
@@ -147,26 +144,28 @@ void LauncherModel::setLanguage(AppLanguage language)
 
 void LauncherModel::applyScan(const std::vector<AppInfo>& scan)
 {
+    const Operation operation(m_delivery, "applyScan");
     if (m_drag) {
         m_deferredScan = scan;
         return;
     }
     AppMap scanned = appMap(scan);
-    if (scanned != m_apps) {
+    if (scanned != m_layout.apps) {
         if (m_env.syncIcons)
             m_env.syncIcons(scan);
-        assign(ModelProperty::apps, m_apps, std::move(scanned));
-        ++m_appsGeneration;
+        assign(ModelProperty::apps, m_layout.apps, std::move(scanned));
+        ++m_layout.appsGeneration;
     }
-    const Layout reconciled = LayoutReconciler::reconcile(m_items, scan, std::nullopt);
-    auto restored = LayoutReconciler::restoreReturning(m_items, reconciled, m_missingApps, m_env.clock.now());
-    if (restored.missing != m_missingApps) {
-        m_missingApps = std::move(restored.missing);
-        saveMissingApps(m_missingApps);
+    const Layout reconciled = LayoutReconciler::reconcile(m_layout.items, scan, std::nullopt);
+    auto restored = LayoutReconciler::restoreReturning(m_layout.items, reconciled, m_layout.missingApps,
+                                                       m_env.clock.now());
+    if (restored.missing != m_layout.missingApps) {
+        m_layout.missingApps = std::move(restored.missing);
+        saveMissingApps();
     }
     // Byte for byte: a path the scan now spells in another Unicode normal form is
     // canonically the same item, but only the installed spelling names the file.
-    if (!sameSpelling(restored.items, m_items)) {
+    if (!sameSpelling(restored.items, m_layout.items)) {
         setItems(std::move(restored.items));
         save();
     }
@@ -189,6 +188,7 @@ void LauncherModel::refreshApps()
 
 void LauncherModel::willShow()
 {
+    const Operation operation(m_delivery, "willShow");
     cancelGesture();
     setMergeTargetID(std::nullopt);
     setPressedID(std::nullopt);
@@ -201,21 +201,23 @@ void LauncherModel::willShow()
 
 void LauncherModel::save()
 {
-    m_env.layoutStore.save(m_items);
+    m_env.layoutStore.save(m_layout.items);
 }
 
-void LauncherModel::saveMissingApps(const LayoutReconciler::MissingApps& missing)
+void LauncherModel::saveMissingApps()
 {
-    m_env.layoutStore.saveMissingApps(missing);
+    m_env.layoutStore.saveMissingApps(m_layout.missingApps);
 }
 
 WorkItemHandle LauncherModel::submitGuarded(double seconds, std::function<void()> work)
 {
     std::weak_ptr<int> alive = m_lifetime;
     return m_env.mainQueue.submit(
-        [alive, work = std::move(work)] {
-            if (!alive.expired())
-                work();
+        [this, alive, work = std::move(work)] {
+            if (alive.expired())
+                return;
+            const Operation operation(m_delivery, "delayed");
+            work();
         },
         seconds);
 }

@@ -6,52 +6,48 @@
 #include "catalog/LaunchItem.h"
 #include "catalog/MissingApp.h"
 #include "localization/AppLanguage.h"
+#include "model/AppMap.h"
+#include "model/ChangeDelivery.h"
 #include "model/DisplayedItems.h"
 #include "model/DragInfo.h"
+#include "model/DragSession.h"
 #include "model/DragTracker.h"
 #include "model/FolderMetrics.h"
 #include "model/Geometry.h"
 #include "model/GridMetrics.h"
 #include "model/Hit.h"
+#include "model/LauncherLayout.h"
 #include "model/LauncherModelEnvironment.h"
 #include "model/LauncherModelObserver.h"
+#include "model/LauncherSearch.h"
+#include "model/LauncherSettings.h"
+#include "model/Pager.h"
 #include "model/PointerGesture.h"
 #include "model/ScrollEvent.h"
+#include "model/ScrollTracking.h"
 #include "model/VisibleEntry.h"
 #include "platform/AnimationCurve.h"
 #include "platform/WorkItem.h"
 
-#include <array>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <utility>
 #include <vector>
-
-class SearchIndex;
-class WindowControlling;
 
 // The launcher's state and every operation on it. One instance lives for the whole
 // run, on the main thread; views observe it and send it all pointer input.
+//
+// It composes the parts that hold the state: the layout and its edits, the settings,
+// one pager for the grid and one for the open folder, the search, and the drag session
+// that turns pointer input into taps and drags. Each public operation is one step for
+// its observers: they hear what changed once it is complete, then what the model asks
+// of the window (see LauncherModelObserver).
 class LauncherModel {
 public:
-    using AppMap = std::unordered_map<std::string, AppInfo>;
-
-    // The results of the last query, as positions in the index they came from.
-    struct SearchCache {
-        std::string query;
-        long long generation = 0;
-        std::shared_ptr<const SearchIndex> index;
-        std::vector<std::uint32_t> picks;
-    };
-
-    static constexpr std::array<std::pair<long long, long long>, 6> gridPresets {
-        {{5, 4}, {6, 4}, {7, 5}, {8, 5}, {8, 6}, {9, 6}}};
+    using AppMap = ::AppMap;
 
     // Reads the settings, the saved layout and the memory of vanished applications,
     // then scans synchronously and applies the scan.
@@ -61,31 +57,31 @@ public:
     LauncherModel& operator=(const LauncherModel&) = delete;
 
     // --- observation -------------------------------------------------------------
-    void addObserver(LauncherModelObserver* observer);
-    void removeObserver(LauncherModelObserver* observer);
-    // The animation of the change being made, if it is made inside withAnimation().
-    const std::optional<AnimationCurve>& transaction() const { return m_transaction; }
+    void addObserver(LauncherModelObserver* observer) { m_delivery.addObserver(observer); }
+    void removeObserver(LauncherModelObserver* observer) { m_delivery.removeObserver(observer); }
+    // Makes the changes of `changes` with `curve`; observers animate them along it.
     void withAnimation(const AnimationCurve& curve, const std::function<void()>& changes);
 
     // --- observable state ----------------------------------------------------------
-    const Layout& items() const { return m_items; }
-    const AppMap& apps() const { return m_apps; }
-    long long page() const { return m_page; }
-    double scrollOffset() const { return m_scrollOffset; }
-    const std::string& searchText() const { return m_searchText; }
+    const Layout& items() const { return m_layout.items; }
+    const AppMap& apps() const { return m_layout.apps; }
+    long long page() const { return m_gridPager.page(); }
+    double scrollOffset() const { return m_gridPager.offset(); }
+    const std::string& searchText() const { return m_search.text(); }
     const std::optional<Uuid>& openFolderID() const { return m_openFolderID; }
-    long long folderPage() const { return m_folderPage; }
-    double folderScrollOffset() const { return m_folderScrollOffset; }
+    long long folderPage() const { return m_folderPager.page(); }
+    double folderScrollOffset() const { return m_folderPager.offset(); }
     const std::optional<DragInfo>& drag() const { return m_drag; }
     const std::optional<std::string>& mergeTargetID() const { return m_mergeTargetID; }
     const std::optional<std::string>& pressedID() const { return m_pressedID; }
     bool presented() const { return m_presented; }
-    long long focusSearchToken() const { return m_focusSearchToken; }
     Size size() const { return m_size; }
-    long long columns() const { return m_columns; }
-    long long rows() const { return m_rows; }
-    BackgroundTheme background() const { return m_background; }
-    AppLanguage language() const { return m_language; }
+    long long columns() const { return m_settings.columns; }
+    long long rows() const { return m_settings.rows; }
+    BackgroundTheme background() const { return m_settings.background; }
+    AppLanguage language() const { return m_settings.language; }
+    const LauncherSettings& settings() const { return m_settings; }
+    const LauncherLayout& layout() const { return m_layout; }
 
     void setItems(Layout items);
     void setPage(long long page);
@@ -98,7 +94,6 @@ public:
     void setMergeTargetID(std::optional<std::string> id);
     void setPressedID(std::optional<std::string> id);
     void setPresented(bool presented);
-    void setFocusSearchToken(long long token);
     void setSize(Size size);
     void setColumns(long long columns);
     void setRows(long long rows);
@@ -106,15 +101,13 @@ public:
     void setLanguage(AppLanguage language);
 
     // --- plain state ---------------------------------------------------------------
-    DragTracker& tracker() { return m_tracker; }
     const DragTracker& tracker() const { return m_tracker; }
-    WindowControlling* controller() const { return m_controller; }
-    void setController(WindowControlling* controller) { m_controller = controller; }
-    long long appsGeneration() const { return m_appsGeneration; }
-    const LayoutReconciler::MissingApps& missingApps() const { return m_missingApps; }
+    long long appsGeneration() const { return m_layout.appsGeneration; }
+    const LayoutReconciler::MissingApps& missingApps() const { return m_layout.missingApps; }
     const std::optional<std::vector<AppInfo>>& deferredScan() const { return m_deferredScan; }
     bool scanning() const { return m_scanning; }
-    const std::optional<std::string>& pendingKey() const { return m_pendingKey; }
+    // The drag's dwell waiting for its timer, if any.
+    const std::optional<DwellAction>& pendingDwell() const { return m_dragSession.dwell().pending(); }
 
     // --- refresh cycle ---------------------------------------------------------------
     void applyScan(const std::vector<AppInfo>& scan);
@@ -123,22 +116,23 @@ public:
     void save();
 
     // --- geometry ----------------------------------------------------------------------
-    GridMetrics metrics() const { return GridMetrics {m_size, m_columns, m_rows}; }
+    GridMetrics metrics() const { return GridMetrics {m_size, m_settings.columns, m_settings.rows}; }
 
     // --- pages -------------------------------------------------------------------------
-    bool isSearching() const;
+    bool isSearching() const { return m_search.isSearching(); }
     // The search results as app items while searching, otherwise `items`.
     DisplayedItems displayedItems() const;
     long long pageCount(const DisplayedItems& items) const;
     long long pageCount(std::size_t itemCount) const;
     void clampPage();
     std::vector<VisibleEntry> visibleEntries(const DisplayedItems& items) const;
-    std::string name(const LaunchItem& item) const;
-    std::optional<std::size_t> folderIndex(const Uuid& id) const;
-    std::optional<Folder> folder(const std::optional<Uuid>& id) const;
+    std::string name(const LaunchItem& item) const { return m_layout.name(item); }
+    std::optional<std::size_t> folderIndex(const Uuid& id) const { return m_layout.folderIndex(id); }
+    std::optional<Folder> folder(const std::optional<Uuid>& id) const { return m_layout.folder(id); }
 
     // --- paging --------------------------------------------------------------------------
     void goToPage(long long target);
+    // Pages the open folder, or the grid when no folder is open.
     void handleScroll(const ScrollEvent& event);
 
     // --- search --------------------------------------------------------------------------
@@ -150,26 +144,16 @@ public:
     Hit hitTest(Point point) const;
     void pointerChanged(const PointerGesture& value);
     void pointerEnded(const PointerGesture& value);
-    void handleTap(const Hit& hit);
     // True from a press until its release, or until the gesture is cancelled.
-    bool gestureInProgress() const { return m_pointerStart.has_value(); }
+    bool gestureInProgress() const { return m_dragSession.inProgress(); }
     // Ends the press or drag in progress for good, because its release will never come
     // (the launcher hides under it): no tap, no grouping, no glide. The pending dwell
     // timer goes, the dragged item shows at once where the drag left it, and a scan held
     // back during the drag is applied. Pointer input that still arrives for the old
     // gesture is the view's to drop (gestureInProgress() is false by then).
     void cancelGesture();
-    void schedule(const std::string& key, double after, std::function<void()> work);
-    void cancelPending();
 
-    // --- drag --------------------------------------------------------------------------------
-    void beginDrag(Point current);
-    void updateDrag(Point point);
-    std::optional<std::string> groupCandidate(const DragInfo& drag, Point point) const;
-    void setMergeTarget(std::optional<std::string> id);
-
-    // --- drop ----------------------------------------------------------------------------------
-    void endDrag();
+    // --- layout edits while dragging ----------------------------------------------------------
     void move(const std::string& id, long long to);
     void merge(const std::string& dragID, const std::string& path, const std::string& into);
     void pullOut(const std::string& path, const Uuid& from);
@@ -200,64 +184,48 @@ public:
     static Expected<std::string> readLayoutDocument(const std::string& path);
 
 private:
+    // The drag session drives the model through the same operations as the views, and
+    // through the few below that only a gesture may use.
+    friend class DragSession;
+
+    using Operation = ChangeDelivery::Operation;
+
     template <class T>
     void assign(ModelProperty property, T& field, T value);
-    void notifyWillChange(ModelProperty property);
-    void searchChanged(const std::string& old);
-    // The cached results of the current query, searched again when the query or the
-    // applications changed. Null when not searching.
-    const SearchCache* currentSearch() const;
-    void saveMissingApps(const LayoutReconciler::MissingApps& missing);
+    void setTrackerLocation(Point location);
+    void setMergeTarget(std::optional<std::string> id);
+    void searchChanged(bool wasSearching);
+    void saveMissingApps();
     void applyDeferredScan();
-    // Runs `work` later on the main queue unless the model is gone by then.
+    // What a scroll event does to the pager of the open folder or of the grid.
+    void applyScrollStep(const Pager::Step& step, bool inFolder);
+    // Runs `work` later on the main queue, as an operation of its own, unless the model
+    // is gone by then.
     WorkItemHandle submitGuarded(double seconds, std::function<void()> work);
-    std::optional<std::size_t> indexOfItem(std::string_view id) const;
-    Point iconCenter(long long slot) const;
-    Point folderIconCenter(const FolderMetrics& metrics, long long slot) const;
 
     LauncherModelEnvironment m_env;
-    std::vector<LauncherModelObserver*> m_observers;
-    std::optional<AnimationCurve> m_transaction;
+    ChangeDelivery m_delivery;
     // Work items hold this weakly so that they do nothing once the model is gone.
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 
     // Observable.
-    Layout m_items;
-    AppMap m_apps;
-    long long m_page = 0;
-    double m_scrollOffset = 0;
-    std::string m_searchText;
+    LauncherLayout m_layout;
+    LauncherSettings m_settings;
+    Pager m_gridPager;
+    Pager m_folderPager;
+    LauncherSearch m_search;
     std::optional<Uuid> m_openFolderID;
-    long long m_folderPage = 0;
-    double m_folderScrollOffset = 0;
     std::optional<DragInfo> m_drag;
     std::optional<std::string> m_mergeTargetID;
     std::optional<std::string> m_pressedID;
     bool m_presented = false;
-    long long m_focusSearchToken = 0;
     Size m_size {0, 0};
-    long long m_columns = 7;
-    long long m_rows = 5;
-    BackgroundTheme m_background = BackgroundTheme::blue;
-    AppLanguage m_language = AppLanguage::system;
+    DragTracker m_tracker;
 
     // Plain.
-    DragTracker m_tracker;
-    WindowControlling* m_controller = nullptr;
-    long long m_browsePage = 0;
-    std::optional<Point> m_pointerStart;
-    std::optional<Hit> m_pointerHit;
-    std::optional<std::string> m_pendingKey;
-    WorkItemHandle m_pendingWork;
+    DragSession m_dragSession;
+    ScrollTracking m_scrollTracking;
     std::optional<std::vector<AppInfo>> m_deferredScan;
     bool m_scanning = false;
-    Size m_scrollAccum {0, 0};
-    std::optional<std::chrono::steady_clock::time_point> m_lastWheelPage; // monotonic
-    mutable std::optional<SearchCache> m_searchCache;
-    // Folded names and sort keys of `apps`, rebuilt when appsGeneration moves on.
-    mutable std::shared_ptr<const SearchIndex> m_searchIndex;
-    mutable long long m_searchIndexGeneration = -1;
-    long long m_appsGeneration = 0;
-    LayoutReconciler::MissingApps m_missingApps;
     WorkItemHandle m_renameSave;
 };

@@ -3,40 +3,14 @@
 #include "model/LauncherModel.h"
 
 #include "catalog/AtomicFile.h"
-#include "catalog/JsonDepth.h"
-#include "catalog/LaunchItemJson.h"
-#include "catalog/LayoutReconciler.h"
-#include "catalog/Timestamp.h"
+#include "catalog/ExchangeDocumentJson.h"
 #include "localization/L.h"
+#include "model/ModelCurves.h"
 #include "platform/Clock.h"
 
-#include <nlohmann/json.hpp>
-
-#include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace {
-
-using nlohmann::json;
-
-constexpr std::string_view formatTag = "tilewarden-layout";
-// Documents written before the program was renamed.
-constexpr std::string_view earlierFormatTag = "vantorelle-layout";
-constexpr long long formatVersion = 1;
-
-const AnimationCurve importSpring = AnimationCurve::spring(0.4, 0.85, 0);
-
-// The exchange document as it is read.
-struct LayoutFile {
-    std::string format;
-    long long version = 0;
-    Timestamp exportedAt;
-    long long columns = 0;
-    long long rows = 0;
-    Layout items;
-};
 
 // The home folder as given and without trailing slashes. Only the trimmed form is
 // compared, so "/home/ann/" and "/home/ann" mean the same folder.
@@ -89,92 +63,19 @@ Layout rewritePaths(Layout items, const Rewrite& rewrite)
     return items;
 }
 
-// An integer member; a number with a fraction, or one beyond the integer range, is not one.
-std::optional<long long> integerMember(const json& value)
-{
-    if (value.is_number_integer() && !value.is_number_unsigned())
-        return value.get<long long>();
-    if (value.is_number_unsigned()) {
-        const auto number = value.get<unsigned long long>();
-        if (number > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
-            return std::nullopt;
-        return static_cast<long long>(number);
-    }
-    if (value.is_number_float()) {
-        const double number = value.get<double>();
-        if (std::trunc(number) != number || std::abs(number) >= 9.2e18)
-            return std::nullopt;
-        return static_cast<long long>(number);
-    }
-    return std::nullopt;
-}
-
-const json* member(const json& object, const char* name)
-{
-    const auto found = object.find(name);
-    return found == object.end() ? nullptr : &*found;
-}
-
-// Every member is required; anything unexpected makes the whole document unreadable.
-std::optional<LayoutFile> decode(std::string_view bytes)
-{
-    if (json_depth::exceeds(bytes))
-        return std::nullopt;
-    const json document = json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (document.is_discarded() || !document.is_object())
-        return std::nullopt;
-    const json* columns = member(document, "columns");
-    const json* exportedAt = member(document, "exportedAt");
-    const json* format = member(document, "format");
-    const json* items = member(document, "items");
-    const json* rows = member(document, "rows");
-    const json* version = member(document, "version");
-    if (!columns || !exportedAt || !format || !items || !rows || !version)
-        return std::nullopt;
-
-    LayoutFile file;
-    const auto columnCount = integerMember(*columns);
-    const auto rowCount = integerMember(*rows);
-    const auto versionNumber = integerMember(*version);
-    if (!columnCount || !rowCount || !versionNumber || !format->is_string() || !exportedAt->is_string())
-        return std::nullopt;
-    const auto date = timestamp::parseIso8601(exportedAt->get_ref<const std::string&>());
-    if (!date)
-        return std::nullopt;
-    auto layout = launch_item_json::readLayout(*items);
-    if (!layout)
-        return std::nullopt;
-
-    file.format = format->get<std::string>();
-    file.version = *versionNumber;
-    file.exportedAt = *date;
-    file.columns = *columnCount;
-    file.rows = *rowCount;
-    file.items = std::move(layout).value();
-    return file;
-}
-
 } // namespace
 
 Expected<std::string> LauncherModel::exportLayoutData() const
 {
     const Home home(m_env.homeFolder ? m_env.homeFolder() : std::string());
-    const Layout portable = rewritePaths(m_items, [&](const std::string& path) { return homeRelative(path, home); });
-
-    // nlohmann's objects keep their members sorted by name, at every depth.
-    json document;
-    document["format"] = formatTag;
-    document["version"] = formatVersion;
-    document["exportedAt"] = timestamp::iso8601(m_env.clock.now());
-    document["columns"] = m_columns;
-    document["rows"] = m_rows;
-    document["items"] = launch_item_json::write(portable);
-    try {
-        return document.dump(2);
-    } catch (const json::exception& error) {
-        // A path that is not valid UTF-8 cannot be written as JSON text.
-        return Error {error.what()};
-    }
+    ExchangeDocument document;
+    document.format = ExchangeDocument::formatTag;
+    document.version = ExchangeDocument::currentVersion;
+    document.exportedAt = m_env.clock.now();
+    document.columns = m_settings.columns;
+    document.rows = m_settings.rows;
+    document.items = rewritePaths(m_layout.items, [&](const std::string& path) { return homeRelative(path, home); });
+    return exchange_document_json::write(document);
 }
 
 Expected<std::string> LauncherModel::readLayoutDocument(const std::string& path)
@@ -197,13 +98,9 @@ Expected<std::string> LauncherModel::readLayoutDocument(const std::string& path)
 
 std::optional<Error> LauncherModel::importLayout(std::string_view bytes)
 {
-    std::optional<LayoutFile> file;
-    try {
-        file = decode(bytes);
-    } catch (const json::exception&) {
-        file.reset();
-    }
-    if (!file || (file->format != formatTag && file->format != earlierFormatTag))
+    const Operation operation(m_delivery, "importLayout");
+    auto document = exchange_document_json::read(bytes);
+    if (!document || !document->hasKnownFormat())
         return Error {L::invalidLayoutFile()};
 
     // From here on the import cannot fail.
@@ -213,24 +110,18 @@ std::optional<Error> LauncherModel::importLayout(std::string_view bytes)
     setSearchText({});
 
     const Home home(m_env.homeFolder ? m_env.homeFolder() : std::string());
-    const Layout expanded = rewritePaths(std::move(file->items), [&](const std::string& path) {
+    const Layout expanded = rewritePaths(std::move(document->items), [&](const std::string& path) {
         return expandTilde(path, home);
     });
-    // The applications this machine already knows; no new scan is made.
-    std::vector<AppInfo> installed;
-    installed.reserve(m_apps.size());
-    for (const auto& [path, app] : m_apps)
-        installed.push_back(app);
-    std::sort(installed.begin(), installed.end(), [](const AppInfo& a, const AppInfo& b) { return a.path < b.path; });
-    Layout reconciled = LayoutReconciler::reconcile(expanded, installed, L::otherApps());
+    Layout reconciled = m_layout.reconciledImport(expanded, L::otherApps());
 
-    withAnimation(importSpring, [&] {
-        setColumns(file->columns); // brought within the grid's bounds there
-        setRows(file->rows);
+    withAnimation(model_curves::import, [&] {
+        setColumns(document->columns); // brought within the grid's bounds there
+        setRows(document->rows);
         setItems(std::move(reconciled));
     });
-    m_missingApps.clear();
-    saveMissingApps(m_missingApps);
+    m_layout.missingApps.clear();
+    saveMissingApps();
     save();
     goToPage(0);
     return std::nullopt;

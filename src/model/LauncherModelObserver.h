@@ -1,32 +1,19 @@
 #pragma once
 
-// The observable properties of the launcher model.
-enum class ModelProperty {
-    items,
-    apps,
-    page,
-    scrollOffset,
-    searchText,
-    openFolderID,
-    folderPage,
-    folderScrollOffset,
-    drag,
-    mergeTargetID,
-    pressedID,
-    presented,
-    focusSearchToken,
-    size,
-    columns,
-    rows,
-    background,
-    language,
-    trackerLocation, // the drag tracker's location
-};
+#include "model/ModelChanges.h"
+#include "model/ModelIntent.h"
+#include "model/ModelProperty.h"
 
-// Told before every assignment of an observable property, also of an equal value.
-// The model's current animation transaction, if any, is readable at that moment.
+// The one way out of the launcher model. Within a public operation of the model, an
+// observer first hears what changed, then what the model asks for, in the order asked.
 class LauncherModelObserver {
 public:
     virtual ~LauncherModelObserver() = default;
-    virtual void modelWillChange(ModelProperty property) = 0;
+
+    // After a change is complete. Changes made under one curve arrive together once the
+    // operation ends; a change under another curve first sends the earlier ones, so that
+    // each update has one curve and the state it was made in.
+    virtual void modelDidChange(const ModelUpdate& update) { (void)update; }
+    // After the changes of the operation that asked for it.
+    virtual void modelRequests(const ModelIntent& intent) { (void)intent; }
 };

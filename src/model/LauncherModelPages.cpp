@@ -1,20 +1,16 @@
-// Pages, displayed items and visible entries.
+// Pages, displayed items and visible entries; turning pages; what a search does to them.
 #include "model/LauncherModel.h"
 
-#include "model/SearchIndex.h"
+#include "model/ModelCurves.h"
+#include "platform/Clock.h"
 
 #include <algorithm>
 
-bool LauncherModel::isSearching() const
-{
-    return !normalizedQuery(m_searchText).empty();
-}
-
 DisplayedItems LauncherModel::displayedItems() const
 {
-    if (const SearchCache* search = currentSearch())
+    if (const auto* search = m_search.current(m_layout.apps, m_layout.appsGeneration))
         return {search->index->items(), search->picks};
-    return m_items;
+    return m_layout.items;
 }
 
 long long LauncherModel::pageCount(std::size_t itemCount) const
@@ -31,10 +27,11 @@ long long LauncherModel::pageCount(const DisplayedItems& items) const
 
 void LauncherModel::clampPage()
 {
+    const Operation operation(m_delivery, "clampPage");
     const long long count = pageCount(displayedItems());
-    if (m_page >= count)
+    if (page() >= count)
         setPage(count - 1);
-    if (m_page < 0)
+    if (page() < 0)
         setPage(0);
 }
 
@@ -43,13 +40,14 @@ std::vector<VisibleEntry> LauncherModel::visibleEntries(const DisplayedItems& it
     std::vector<VisibleEntry> entries;
     if (m_size.width <= 0)
         return entries;
+    const long long current = page();
     const long long count = pageCount(items);
-    const long long first = std::max(m_page - 1, 0LL);
-    const long long last = std::min(m_page + 1, count - 1);
+    const long long first = std::max(current - 1, 0LL);
+    const long long last = std::min(current + 1, count - 1);
     if (last < first)
         return entries;
-    const long long perPage = metrics().perPage();
     const GridMetrics grid = metrics();
+    const long long perPage = grid.perPage();
     const long long total = static_cast<long long>(items.size());
     for (long long p = first; p <= last; ++p) {
         for (long long slot = 0; slot < perPage; ++slot) {
@@ -57,52 +55,108 @@ std::vector<VisibleEntry> LauncherModel::visibleEntries(const DisplayedItems& it
             if (i >= total)
                 break;
             const Point cell = grid.cellCenter(slot);
-            const double x = cell.x + m_size.width * static_cast<double>(p - m_page) + m_scrollOffset;
+            const double x = cell.x + m_size.width * static_cast<double>(p - current) + scrollOffset();
             entries.push_back({items[static_cast<std::size_t>(i)], {x, cell.y}, i});
         }
     }
     return entries;
 }
 
-std::string LauncherModel::name(const LaunchItem& item) const
+// --- paging --------------------------------------------------------------------------
+
+void LauncherModel::goToPage(long long target)
 {
-    if (const auto* folder = item.folderValue())
-        return folder->name;
-    const std::string& path = *item.appPath();
-    if (const auto it = m_apps.find(path); it != m_apps.end())
-        return it->second.name;
-    const auto slash = path.find_last_of('/');
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    const auto dot = base.find_last_of('.');
-    if (dot != std::string::npos && dot > 0)
-        base.resize(dot);
-    return base;
+    const Operation operation(m_delivery, "goToPage");
+    const long long shown = Pager::clamped(target, pageCount(displayedItems()));
+    withAnimation(model_curves::pageSettle, [&] {
+        setPage(shown);
+        setScrollOffset(0);
+    });
 }
 
-std::optional<std::size_t> LauncherModel::folderIndex(const Uuid& id) const
+void LauncherModel::goToFolderPage(long long target)
 {
-    for (std::size_t i = 0; i < m_items.size(); ++i) {
-        if (const auto* folder = m_items[i].folderValue(); folder != nullptr && folder->id == id)
-            return i;
+    const Operation operation(m_delivery, "goToFolderPage");
+    const auto open = folder(m_openFolderID);
+    if (!open)
+        return;
+    const FolderMetrics fm(static_cast<long long>(open->apps.size()), metrics());
+    const long long shown = fm.shownPage(target);
+    withAnimation(model_curves::pageSettle, [&] {
+        setFolderPage(shown);
+        setFolderScrollOffset(0);
+    });
+}
+
+void LauncherModel::handleScroll(const ScrollEvent& event)
+{
+    const Operation operation(m_delivery, "handleScroll");
+    if (m_drag || m_size.width <= 0)
+        return;
+    const MonotonicTime now = m_env.clock.monotonicNow();
+    if (!m_openFolderID) {
+        const long long count = pageCount(displayedItems());
+        applyScrollStep(Pager::handleScroll(event, page(), count, now, m_scrollTracking), false);
+        return;
     }
-    return std::nullopt;
+    const auto open = folder(m_openFolderID);
+    if (!open)
+        return;
+    const FolderMetrics fm(static_cast<long long>(open->apps.size()), metrics());
+    // A folder of one page does not move at all.
+    if (fm.pageCount <= 1)
+        return;
+    const long long shown = fm.shownPage(folderPage());
+    applyScrollStep(Pager::handleScroll(event, shown, fm.pageCount, now, m_scrollTracking), true);
 }
 
-std::optional<Folder> LauncherModel::folder(const std::optional<Uuid>& id) const
+void LauncherModel::applyScrollStep(const Pager::Step& step, bool inFolder)
 {
-    if (!id)
-        return std::nullopt;
-    const auto index = folderIndex(*id);
-    if (!index)
-        return std::nullopt;
-    return *m_items[*index].folderValue();
-}
-
-std::optional<std::size_t> LauncherModel::indexOfItem(std::string_view id) const
-{
-    for (std::size_t i = 0; i < m_items.size(); ++i) {
-        if (m_items[i].hasId(id))
-            return i;
+    switch (step.kind) {
+    case Pager::Step::Kind::none:
+        return;
+    case Pager::Step::Kind::follow:
+        if (inFolder)
+            setFolderScrollOffset(step.offset);
+        else
+            setScrollOffset(step.offset);
+        return;
+    case Pager::Step::Kind::settle:
+        if (inFolder)
+            goToFolderPage(step.page);
+        else
+            goToPage(step.page);
+        return;
     }
-    return std::nullopt;
+}
+
+// --- search --------------------------------------------------------------------------
+
+std::vector<AppInfo> LauncherModel::searchResults() const
+{
+    return m_search.resultApps(m_layout.apps, m_layout.appsGeneration);
+}
+
+void LauncherModel::searchChanged(bool wasSearching)
+{
+    const bool nowSearching = isSearching();
+    if (!wasSearching && nowSearching) {
+        m_search.browsePage = page();
+        setOpenFolderID(std::nullopt);
+        setPage(0);
+        setScrollOffset(0);
+    } else if (wasSearching && nowSearching) {
+        setPage(0);
+        setScrollOffset(0);
+    } else if (wasSearching && !nowSearching) {
+        setPage(m_search.browsePage);
+        clampPage();
+    }
+}
+
+void LauncherModel::launchFirstResult()
+{
+    const Operation operation(m_delivery, "launchFirstResult");
+    if (const auto path = m_search.firstResultPath(m_layout.apps, m_layout.appsGeneration))
+        m_delivery.request(ModelIntent::open(*path));
 }

@@ -1,24 +1,9 @@
-// Hit testing, presses and taps, and the single keyed delayed action that every
-// drag dwell timer competes for.
+// Hit testing and the pointer operations, which the drag session carries out.
 #include "model/LauncherModel.h"
 
-#include "platform/MainQueue.h"
-#include "platform/WindowControlling.h"
+#include "model/ModelCurves.h"
 
 #include <algorithm>
-#include <cmath>
-
-namespace {
-
-// A press that moves this far or less is a tap; anything longer may start a drag.
-constexpr double tapSlop = 6;
-
-double length(Size translation)
-{
-    return std::hypot(translation.width, translation.height);
-}
-
-} // namespace
 
 Hit LauncherModel::hitTest(Point point) const
 {
@@ -29,9 +14,8 @@ Hit LauncherModel::hitTest(Point point) const
         const FolderMetrics fm(count, grid);
         if (!fm.panelRect.contains(point))
             return Hit::outsideFolder();
-        const Point shifted {point.x - m_folderScrollOffset, point.y};
-        const long long shownPage = std::clamp(m_folderPage, 0LL, fm.pageCount - 1);
-        const long long start = shownPage * fm.perPage;
+        const Point shifted {point.x - folderScrollOffset(), point.y};
+        const long long start = fm.shownPage(folderPage()) * fm.perPage;
         const long long end = std::min(start + fm.perPage, count);
         const Size tile {fm.scale * grid.tileWidth(), fm.scale * grid.tileHeight()};
         for (long long i = start; i < end; ++i) {
@@ -41,12 +25,12 @@ Hit LauncherModel::hitTest(Point point) const
         return Hit::folderPanel();
     }
 
-    const Point shifted {point.x - m_scrollOffset, point.y};
+    const Point shifted {point.x - scrollOffset(), point.y};
     const auto slot = grid.slot(shifted);
     if (!slot)
         return Hit::empty();
     const DisplayedItems displayed = displayedItems();
-    const long long index = grid.perPage() * m_page + *slot;
+    const long long index = grid.perPage() * page() + *slot;
     if (index < 0 || index >= static_cast<long long>(displayed.size()))
         return Hit::empty();
     if (!grid.tileRect(grid.cellCenter(*slot)).contains(shifted))
@@ -56,110 +40,34 @@ Hit LauncherModel::hitTest(Point point) const
 
 void LauncherModel::pointerChanged(const PointerGesture& value)
 {
-    if (!m_pointerStart) {
-        m_pointerStart = value.startLocation;
-        m_pointerHit = hitTest(value.startLocation);
-        if (m_pointerHit->kind == Hit::Kind::gridItem)
-            setPressedID(m_pointerHit->text);
-        else if (m_pointerHit->kind == Hit::Kind::folderItem)
-            setPressedID("a:" + m_pointerHit->text);
-    }
-
-    if (!m_drag) {
-        if (length(value.translation) <= tapSlop)
-            return;
-        // Search results are never dragged.
-        if (isSearching())
-            setPressedID(std::nullopt);
-        else
-            beginDrag(value.location);
-        return;
-    }
-
-    if (m_drag->dropping)
-        return;
-    m_tracker.setLocation(value.location);
-    updateDrag(value.location);
+    const Operation operation(m_delivery, "pointerChanged");
+    m_dragSession.pointerChanged(value);
 }
 
 void LauncherModel::pointerEnded(const PointerGesture& value)
 {
-    if (!m_drag) {
-        if (m_pointerHit && length(value.translation) <= tapSlop) {
-            const Hit hit = *m_pointerHit;
-            handleTap(hit);
-        }
-        m_pointerStart.reset();
-    } else {
-        endDrag();
-        m_pointerStart.reset();
-    }
-    m_pointerHit.reset();
-    setPressedID(std::nullopt);
+    const Operation operation(m_delivery, "pointerEnded");
+    m_dragSession.pointerEnded(value);
 }
 
-void LauncherModel::handleTap(const Hit& hit)
+void LauncherModel::cancelGesture()
 {
-    switch (hit.kind) {
-    case Hit::Kind::gridItem: {
-        const DisplayedItems displayed = displayedItems();
-        const auto found = std::find_if(displayed.begin(), displayed.end(),
-                                        [&](const LaunchItem& item) { return item.hasId(hit.text); });
-        if (found == displayed.end())
-            return;
-        // A copy: what follows may change the displayed items.
-        const LaunchItem tapped = *found;
-        if (const auto* tappedFolder = tapped.folderValue()) {
-            openFolder(tappedFolder->id);
-            return;
-        }
-        if (m_controller != nullptr)
-            m_controller->hide(*tapped.appPath());
-        return;
-    }
-    case Hit::Kind::folderItem:
-        if (m_controller != nullptr)
-            m_controller->hide(hit.text);
-        return;
-    case Hit::Kind::folderPanel:
-        // Ends an edit of the folder's name and nothing else.
-        if (m_controller != nullptr)
-            m_controller->clearFirstResponder();
-        return;
-    case Hit::Kind::outsideFolder:
-        closeFolder();
-        return;
-    case Hit::Kind::empty:
-        if (m_controller != nullptr)
-            m_controller->hide(std::nullopt);
-        return;
-    }
+    const Operation operation(m_delivery, "cancelGesture");
+    m_dragSession.cancel();
 }
 
-void LauncherModel::schedule(const std::string& key, double after, std::function<void()> work)
+void LauncherModel::setMergeTarget(std::optional<std::string> id)
 {
-    // Dwelling on the same target must never restart its timer.
-    if (m_pendingKey == key)
+    if (m_mergeTargetID == id)
         return;
-    cancelPending();
-    m_pendingKey = key;
-    std::weak_ptr<int> alive = m_lifetime;
-    auto item = std::make_shared<WorkItem>([this, alive, work = std::move(work)] {
-        if (alive.expired())
-            return;
-        // Cleared first, so the work may schedule the next action.
-        m_pendingKey.reset();
-        m_pendingWork.reset();
-        work();
-    });
-    m_pendingWork = item;
-    m_env.mainQueue.submit(item, after);
+    withAnimation(model_curves::mergeHighlight, [&] { setMergeTargetID(std::move(id)); });
 }
 
-void LauncherModel::cancelPending()
+void LauncherModel::applyDeferredScan()
 {
-    if (m_pendingWork)
-        m_pendingWork->cancel();
-    m_pendingWork.reset();
-    m_pendingKey.reset();
+    if (!m_deferredScan)
+        return;
+    const std::vector<AppInfo> scan = std::move(*m_deferredScan);
+    m_deferredScan.reset();
+    applyScan(scan);
 }

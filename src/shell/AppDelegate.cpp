@@ -48,11 +48,7 @@ AppDelegate::AppDelegate(ShellServices& services, Options options)
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
 }
 
-AppDelegate::~AppDelegate()
-{
-    if (m_model)
-        m_model->setController(nullptr);
-}
+AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching()
 {
@@ -62,10 +58,9 @@ void AppDelegate::applicationDidFinishLaunching()
 
     // 2. Nothing to auto-hide: the launcher window is full screen and stays on top.
 
-    // 3. The window controller, which the model reaches without owning it.
+    // 3. The window controller, which carries out what the model asks of the window.
     m_controller = std::make_unique<LauncherWindowController>(*m_model, m_services.preferences,
                                                               m_services.mainQueue, desktop_entry_launcher::launch);
-    m_model->setController(m_controller.get());
     installMainMenu(menuBar);
     if (m_frameTrace)
         m_frameTrace->watch(&m_controller->window());

@@ -89,11 +89,33 @@ LauncherWindowController::LauncherWindowController(LauncherModel& model, Prefere
             [this](const QVariant& value) { m_window->setWindowOpacity(value.toDouble()); });
 
     installMonitors();
+    m_model.addObserver(this);
 }
 
 LauncherWindowController::~LauncherWindowController()
 {
+    m_model.removeObserver(this);
     qApp->removeEventFilter(this);
+}
+
+// --- what the model asks for ---------------------------------------------------------------
+
+void LauncherWindowController::modelRequests(const ModelIntent& intent)
+{
+    switch (intent.kind) {
+    case ModelIntent::Kind::open:
+        hide(intent.path);
+        return;
+    case ModelIntent::Kind::dismiss:
+        hide(std::nullopt);
+        return;
+    case ModelIntent::Kind::endTextEditing:
+        clearFirstResponder();
+        return;
+    case ModelIntent::Kind::focusSearchField:
+        m_rootView->focusSearchField();
+        return;
+    }
 }
 
 // --- monitors ------------------------------------------------------------------------------
@@ -166,7 +188,7 @@ bool LauncherWindowController::handleArrow(long long step)
     const FolderMetrics metrics(static_cast<long long>(folder->apps.size()), m_model.metrics());
     if (metrics.pageCount < 2)
         return true;
-    m_model.goToFolderPage(std::clamp(m_model.folderPage(), 0LL, metrics.pageCount - 1) + step);
+    m_model.goToFolderPage(metrics.shownPage(m_model.folderPage()) + step);
     return false;
 }
 
@@ -228,7 +250,7 @@ void LauncherWindowController::show()
     m_window->activateWindow();
 
     // After the window has taken the focus: the search field takes it from there.
-    submitGuarded(0, [this] { m_model.setFocusSearchToken(m_model.focusSearchToken() + 1); });
+    submitGuarded(0, [this] { m_rootView->focusSearchField(); });
 
     if (!wasShown) {
         fadeWindow(1.0, AnimationCurve::easeOut(fadeDuration), {});

@@ -2,7 +2,7 @@
 
 #include "catalog/Expected.h"
 #include "platform/AnimationCurve.h"
-#include "platform/WindowControlling.h"
+#include "model/LauncherModelObserver.h"
 #include "platform/WorkItem.h"
 #include "platform/linux/FreeMemory.h"
 #include "platform/linux/WindowManager.h"
@@ -29,9 +29,10 @@ class QVariantAnimation;
 
 // The launcher window's owner: shows the launcher on the screen under the pointer with a
 // fade, hides it with a fade and then opens an application, turns keys and the scroll
-// wheel into model operations, and stays out of the way of the program's other windows.
-// Main thread only; created once and kept for the whole run.
-class LauncherWindowController final : public QObject, public WindowControlling {
+// wheel into model operations, does what the model asks of the window (open an
+// application, hide, end text editing, focus the search field), and stays out of the way
+// of the program's other windows. Main thread only; created once and kept for the whole run.
+class LauncherWindowController final : public QObject, private LauncherModelObserver {
 public:
     // Starts the application of a desktop entry; the error makes the controller beep.
     // `eventTime` is the window system's time of the key press or click that asked for it.
@@ -57,8 +58,10 @@ public:
     bool hasOtherWindow() const;
 
     void show();
-    void hide(const std::optional<std::string>& thenOpen) override;
-    void clearFirstResponder() override;
+    // Fades the launcher out and then opens the application at `thenOpen`, if any.
+    void hide(const std::optional<std::string>& thenOpen);
+    // Ends any text editing in the window (the folder name field).
+    void clearFirstResponder();
 
     // With a taskbar entry (the default) the hidden launcher is minimised where a window
     // manager can give it back, so that taskbars and docks keep showing it; clicking the
@@ -75,6 +78,7 @@ public:
     std::function<void()> returnMemory = returnFreedMemory;
 
 private:
+    void modelRequests(const ModelIntent& intent) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void installMonitors();
     // True when the key goes on to the window (the focused field), false when it is used up.

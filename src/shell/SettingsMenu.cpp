@@ -2,6 +2,7 @@
 
 #include "catalog/AtomicFile.h"
 #include "localization/L.h"
+#include "model/GridPresets.h"
 #include "model/LauncherModel.h"
 #include "platform/AnimationCurve.h"
 #include "platform/linux/LoginItem.h"
@@ -87,7 +88,7 @@ std::string SettingsMenu::themeName(BackgroundTheme theme, AppLanguage language)
 void SettingsMenu::addSettingsItems(QMenu* to)
 {
     QMenu* grid = to->addMenu(text(L::grid()));
-    for (const auto& [columns, rows] : LauncherModel::gridPresets) {
+    for (const auto& [columns, rows] : gridPresets) {
         const bool current = m_model.columns() == columns && m_model.rows() == rows;
         checkItem(grid, gridTitle(columns, rows), current,
                   [&model = m_model, columns, rows] { model.setGrid(columns, rows); });

@@ -138,8 +138,6 @@ FirstLaunchLanguageView::FirstLaunchLanguageView(LauncherModel& model, std::func
         auto* button = new LanguageButton(language, this);
         connect(button, &QAbstractButton::clicked, this, [this, language] {
             m_model.setLanguage(language);
-            if (m_afterInput)
-                m_afterInput();
             retranslate();
         });
         m_buttons.push_back(button);

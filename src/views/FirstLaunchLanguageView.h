@@ -27,7 +27,6 @@ public:
 
     // Texts and the selection again, after the language changed.
     void retranslate();
-    void setAfterInput(std::function<void()> afterInput) { m_afterInput = std::move(afterInput); }
 
     QLabel* title() const { return m_title; }
     QAbstractButton* continueButton() const { return m_continue; }
@@ -55,7 +54,6 @@ private:
     std::function<void()> m_onDone;
     std::vector<AppLanguage> m_languages;
     std::function<QImage()> m_backdrop;
-    std::function<void()> m_afterInput;
     QLabel* m_title;
     std::vector<QAbstractButton*> m_buttons;
     QAbstractButton* m_continue;

@@ -114,21 +114,13 @@ FolderPanel::FolderPanel(LauncherModel& model, PictureCache& pictures, QWidget* 
         if (!m_folder || !m_open)
             return;
         m_model.renameFolder(m_folder->id, text.toStdString());
-        if (m_afterInput)
-            m_afterInput();
     });
     connect(m_delete, &QAbstractButton::clicked, this, [this] {
         if (!m_folder || !m_open)
             return;
         m_model.deleteEmptyFolder(m_folder->id);
-        if (m_afterInput)
-            m_afterInput();
     });
-    m_dots->setOnSelect([this](long long page) {
-        m_model.goToFolderPage(page);
-        if (m_afterInput)
-            m_afterInput();
-    });
+    m_dots->setOnSelect([this](long long page) { m_model.goToFolderPage(page); });
     retranslate();
 }
 
@@ -180,7 +172,7 @@ void FolderPanel::update(const std::optional<AnimationCurve>& curve, double now,
     m_folder = *open;
     m_fm = fm;
 
-    const long long shown = std::clamp(m_model.folderPage(), 0LL, fm.pageCount - 1);
+    const long long shown = fm.shownPage(m_model.folderPage());
     const auto& drag = m_model.drag();
     const auto& pressed = m_model.pressedID();
     std::vector<TileStrip::Target> targets;

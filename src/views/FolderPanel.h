@@ -52,8 +52,6 @@ public:
     QLineEdit* titleField() const { return m_title; }
     QAbstractButton* deleteButton() const { return m_delete; }
     PageDots* pageDots() const { return m_dots; }
-    // Run after every change the controls make to the model.
-    void setAfterInput(std::function<void()> afterInput) { m_afterInput = std::move(afterInput); }
 
     static constexpr double cornerRadius = 30;
     static constexpr double enterScale = 0.92;
@@ -79,5 +77,4 @@ private:
     QLineEdit* m_title;
     QAbstractButton* m_delete;
     PageDots* m_dots;
-    std::function<void()> m_afterInput;
 };

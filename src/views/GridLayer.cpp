@@ -15,8 +15,8 @@ Point point(QPointF p)
 
 } // namespace
 
-GridLayer::GridLayer(LauncherModel& model, Painter painter, std::function<void()> afterInput, QWidget* parent)
-    : QWidget(parent), m_model(model), m_painter(std::move(painter)), m_afterInput(std::move(afterInput))
+GridLayer::GridLayer(LauncherModel& model, Painter painter, QWidget* parent)
+    : QWidget(parent), m_model(model), m_painter(std::move(painter))
 {
     setObjectName(QStringLiteral("gridLayer"));
     // The search field keeps the keyboard while tiles are clicked.
@@ -40,7 +40,6 @@ void GridLayer::mousePressEvent(QMouseEvent* event)
     m_tracking = true;
     m_start = event->position();
     m_model.pointerChanged(PointerGesture::from(point(m_start), point(m_start)));
-    m_afterInput();
 }
 
 void GridLayer::mouseMoveEvent(QMouseEvent* event)
@@ -48,7 +47,6 @@ void GridLayer::mouseMoveEvent(QMouseEvent* event)
     if (!followsGesture())
         return;
     m_model.pointerChanged(PointerGesture::from(point(m_start), point(event->position())));
-    m_afterInput();
 }
 
 void GridLayer::mouseReleaseEvent(QMouseEvent* event)
@@ -57,7 +55,6 @@ void GridLayer::mouseReleaseEvent(QMouseEvent* event)
         return;
     m_tracking = false;
     m_model.pointerEnded(PointerGesture::from(point(m_start), point(event->position())));
-    m_afterInput();
 }
 
 bool GridLayer::followsGesture()

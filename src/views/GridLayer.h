@@ -17,7 +17,7 @@ class GridLayer final : public QWidget {
 public:
     using Painter = std::function<void(QPainter& painter, const QRect& exposed)>;
 
-    GridLayer(LauncherModel& model, Painter painter, std::function<void()> afterInput, QWidget* parent);
+    GridLayer(LauncherModel& model, Painter painter, QWidget* parent);
 
     bool isTracking() const { return m_tracking; }
 
@@ -33,7 +33,6 @@ private:
 
     LauncherModel& m_model;
     Painter m_painter;
-    std::function<void()> m_afterInput;
     bool m_tracking = false;
     QPointF m_start;
 };

@@ -43,8 +43,7 @@ LauncherRootView::LauncherRootView(LauncherModel& model, PreferencesStore& prefe
     : QWidget(parent), m_model(model), m_preferences(preferences), m_driver(new AnimationDriver(this)),
       m_metrics(model.metrics()), m_background(new BackgroundLayer(this)),
       m_grid(new GridLayer(
-          model, [this](QPainter& painter, const QRect& exposed) { paintGrid(painter, exposed); },
-          [this] { syncWithModel(); }, this)),
+          model, [this](QPainter& painter, const QRect& exposed) { paintGrid(painter, exposed); }, this)),
       m_menuButton(new GlassCircleButton("line.3.horizontal", this)),
       m_newFolderButton(new GlassCircleButton("plus", this)), m_search(new SearchField(this)),
       m_pageDots(new PageDots(this)), m_folderPanel(new FolderPanel(model, m_pictures, this)),
@@ -60,44 +59,29 @@ LauncherRootView::LauncherRootView(LauncherModel& model, PreferencesStore& prefe
     m_pageDots->setObjectName(QStringLiteral("pageDots"));
     m_background->setTheme(model.background());
     m_showLanguageStep = FirstLaunchLanguage::shouldShow(preferences);
-    m_focusToken = model.focusSearchToken();
     m_dpr = devicePixelRatioF();
 
     connect(m_menuButton, &QAbstractButton::clicked, this, [this] {
         Q_EMIT menuRequested(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height() + 6)));
     });
-    connect(m_newFolderButton, &QAbstractButton::clicked, this, [this] {
-        m_model.newEmptyFolder();
-        syncWithModel();
-    });
-    connect(m_search, &SearchField::edited, this, [this](const QString& text) {
-        m_model.setSearchText(text.toStdString());
-        syncWithModel();
-    });
+    connect(m_newFolderButton, &QAbstractButton::clicked, this, [this] { m_model.newEmptyFolder(); });
+    connect(m_search, &SearchField::edited, this,
+            [this](const QString& text) { m_model.setSearchText(text.toStdString()); });
     connect(m_search, &SearchField::clearPressed, this, [this] {
         m_model.setSearchText({});
-        syncWithModel();
         m_search->focusField();
     });
-    m_pageDots->setOnSelect([this](long long page) {
-        m_model.goToPage(page);
-        syncWithModel();
-    });
-    m_folderPanel->setAfterInput([this] { syncWithModel(); });
+    m_pageDots->setOnSelect([this](long long page) { m_model.goToPage(page); });
     connect(m_driver, &AnimationDriver::frame, this, &LauncherRootView::onFrame);
 
     if (m_showLanguageStep) {
         m_languageStep = new FirstLaunchLanguageView(
             model, [this] { finishLanguageStep(); }, offeredLanguages(),
             [this] { return m_background->composite(); }, this);
-        m_languageStep->setAfterInput([this] { syncWithModel(); });
         m_languageStep->hide();
     }
 
-    m_relay = std::make_unique<ModelChangeRelay>(
-        model, this, [this](const std::optional<AnimationCurve>& curve, const ModelChanges& changes) {
-            apply(curve, changes);
-        });
+    model.addObserver(this);
     // The refresh command looks every icon up again: a theme icon installed or replaced
     // since keeps its application's path, so nothing else would tell the tiles. Observers
     // stay for the process's life; a view that is gone hears nothing.
@@ -110,15 +94,12 @@ LauncherRootView::LauncherRootView(LauncherModel& model, PreferencesStore& prefe
     m_presented.jumpTo(model.presented() ? 1 : 0);
     m_stepShown.jumpTo(m_showLanguageStep && model.presented() ? 1 : 0);
     retranslate();
-    ModelChanges everything;
-    for (std::size_t i = 0; i < ModelChanges::count; ++i)
-        everything.add(static_cast<ModelProperty>(i));
-    apply(std::nullopt, everything);
+    apply(std::nullopt, ModelChanges::all());
 }
 
 LauncherRootView::~LauncherRootView()
 {
-    m_relay.reset();
+    m_model.removeObserver(this);
 }
 
 std::vector<AppLanguage> LauncherRootView::offeredLanguages()
@@ -141,11 +122,6 @@ QLineEdit* LauncherRootView::searchField() const
     return m_search->lineEdit();
 }
 
-void LauncherRootView::syncWithModel()
-{
-    m_relay->flush();
-}
-
 void LauncherRootView::reloadIcons()
 {
     m_pictures.clear();
@@ -166,6 +142,11 @@ void LauncherRootView::forgetArt()
 }
 
 // --- following the model ---------------------------------------------------------------
+
+void LauncherRootView::modelDidChange(const ModelUpdate& update)
+{
+    apply(update.curve, update.changes);
+}
 
 void LauncherRootView::apply(const std::optional<AnimationCurve>& curve, const ModelChanges& changes)
 {
@@ -208,10 +189,6 @@ void LauncherRootView::apply(const std::optional<AnimationCurve>& curve, const M
         m_folderPanel->update(curve, now, m_dpr);
     if (changes.hasAny(P::drag, P::trackerLocation, P::size, P::columns, P::rows, P::items))
         m_floating.update(m_model, curve, now, m_dpr, m_pictures);
-    if (changes.has(P::focusSearchToken) && m_model.focusSearchToken() != m_focusToken) {
-        m_focusToken = m_model.focusSearchToken();
-        focusSearchField();
-    }
 
     layOutChrome(now);
     scheduleFrames(changes.only(P::trackerLocation));
@@ -524,7 +501,6 @@ void LauncherRootView::reportSize()
     const Size size {static_cast<double>(width()), static_cast<double>(height())};
     if (!(m_model.size() == size))
         m_model.setSize(size);
-    syncWithModel();
 }
 
 void LauncherRootView::resizeEvent(QResizeEvent* event)

@@ -2,10 +2,10 @@
 
 #include "localization/AppLanguage.h"
 #include "model/GridMetrics.h"
+#include "model/LauncherModelObserver.h"
 #include "platform/AnimationCurve.h"
 #include "views/FirstLaunchLanguageView.h"
 #include "views/FloatingIcon.h"
-#include "views/ModelChangeRelay.h"
 #include "views/PictureCache.h"
 #include "views/TileStrip.h"
 #include "views/animation/AnimatedValue.h"
@@ -40,8 +40,8 @@ class SearchField;
 //
 // It owns no launcher state. It reports its size to the model, sends all pointer input
 // on the grid to the model, and follows the model through a single observer, animating
-// every change with the curve of the transaction that made it.
-class LauncherRootView final : public QWidget {
+// every change with the curve of the transaction that made it, once the change is complete.
+class LauncherRootView final : public QWidget, private LauncherModelObserver {
     Q_OBJECT
 public:
     LauncherRootView(LauncherModel& model, PreferencesStore& preferences, QWidget* parent = nullptr);
@@ -56,8 +56,6 @@ public:
     bool isLanguageStepShown() const { return m_showLanguageStep; }
     FirstLaunchLanguageView* languageStep() const { return m_languageStep; }
 
-    // Applies the model's pending changes now instead of from the event loop.
-    void syncWithModel();
     // Makes every icon picture again from the shared icon cache; done on
     // tilewardenIconsDidChange, after the "Refresh App List" command emptied it.
     void reloadIcons();
@@ -76,6 +74,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void modelDidChange(const ModelUpdate& update) override;
     void apply(const std::optional<AnimationCurve>& curve, const ModelChanges& changes);
     void updateTiles(const std::optional<AnimationCurve>& curve, double now, bool itemsChanged);
     // Pictures for the tiles that are or are about to be on screen; the others are
@@ -123,12 +122,8 @@ private:
     bool m_searching = false;
     bool m_noResults = false;
     bool m_showLanguageStep = false;
-    long long m_focusToken = 0;
     QRectF m_floatingPainted;
     // Items of the pages beyond the laid-out ones, whose pictures are made ahead.
     std::vector<std::pair<LaunchItem, std::string>> m_warmList;
     QTimer* m_warmTimer;
-
-    // Declared last: it observes the model until the view's parts are gone.
-    std::unique_ptr<ModelChangeRelay> m_relay;
 };

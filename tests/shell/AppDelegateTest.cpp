@@ -103,7 +103,10 @@ TEST_F(AppDelegateTest, LaunchingShowsTheLauncherOverTheScannedApplications)
     EXPECT_TRUE(controller().isShown());
     EXPECT_TRUE(controller().window().isVisible());
     EXPECT_EQ(delegate->model().apps().size(), 2u);
-    EXPECT_EQ(delegate->model().controller(), &controller());
+    // The controller carries out what the model asks: a tap beside the tiles hides the launcher.
+    delegate->model().pointerChanged(PointerGesture::from({2, 2}, {2, 2}));
+    delegate->model().pointerEnded(PointerGesture::from({2, 2}, {2, 2}));
+    EXPECT_FALSE(controller().isShown());
 }
 
 TEST_F(AppDelegateTest, TheMainMenuFollowsTheLanguage)

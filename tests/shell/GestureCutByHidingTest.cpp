@@ -28,12 +28,10 @@ protected:
             return std::optional<Error>();
         };
         controller = std::make_unique<LauncherWindowController>(model(), preferences, queue, open);
-        model().setController(controller.get());
     }
 
     void TearDown() override
     {
-        model().setController(nullptr);
         controller.reset();
     }
 

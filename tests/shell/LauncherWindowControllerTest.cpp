@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
@@ -41,14 +42,11 @@ protected:
                 openedAt.push_back(eventTime);
                 return openFails ? std::optional<Error>(Error {"refused"}) : std::nullopt;
             });
-        model().setController(controller.get());
     }
 
     ~ControllerTest() override
     {
         LauncherWindowController::auxiliaryFlows.clear();
-        if (controller)
-            model().setController(nullptr);
         controller.reset();
     }
 
@@ -76,7 +74,7 @@ TEST_F(ControllerTest, ShowCoversTheScreenFadesTheContentInAndFocusesTheSearch)
 {
     start();
     model().setSearchText("Bet");
-    const long long token = model().focusSearchToken();
+    QLineEdit* search = controller->rootView().searchField();
     controller->show();
     EXPECT_TRUE(controller->isShown());
     EXPECT_TRUE(windowShown());
@@ -84,17 +82,19 @@ TEST_F(ControllerTest, ShowCoversTheScreenFadesTheContentInAndFocusesTheSearch)
     EXPECT_TRUE(model().presented());
     EXPECT_EQ(model().searchText(), "") << "willShow() resets the search";
     EXPECT_EQ(runner.pendingCount(), 1u) << "willShow() starts a rescan";
-    EXPECT_EQ(model().focusSearchToken(), token) << "the focus request waits for the next turn";
+    EXPECT_NE(controller->window().focusWidget(), search) << "the focus request waits for the next turn";
     queue.runDue();
-    EXPECT_EQ(model().focusSearchToken(), token + 1);
+    EXPECT_EQ(controller->window().focusWidget(), search);
 
     // Showing again re-focuses but neither resets nor rescans.
     model().setSearchText("Al");
+    controller->window().setFocus();
+    ASSERT_NE(controller->window().focusWidget(), search);
     controller->show();
     queue.runDue();
     EXPECT_EQ(model().searchText(), "Al");
     EXPECT_EQ(runner.pendingCount(), 1u);
-    EXPECT_EQ(model().focusSearchToken(), token + 2);
+    EXPECT_EQ(controller->window().focusWidget(), search);
 }
 
 TEST_F(ControllerTest, HideFadesOutThenOrdersOutAndOpens)

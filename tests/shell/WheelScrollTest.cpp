@@ -294,7 +294,6 @@ TEST_F(WheelScrollTest, TheLauncherTurnsAPageForEightPiecesOfANotch)
     start();
     LauncherWindowController controller(model(), preferences, queue,
                                         [](const std::string&, auto&&...) { return std::optional<Error>(); });
-    model().setController(&controller);
     controller.show();
     queue.advance(LauncherWindowController::fadeDuration);
     QCoreApplication::processEvents();
@@ -305,7 +304,6 @@ TEST_F(WheelScrollTest, TheLauncherTurnsAPageForEightPiecesOfANotch)
         queue.advance(0.008);
     }
     EXPECT_EQ(model().page(), before + 1);
-    model().setController(nullptr);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/BackgroundRunner.h"
-#include "platform/WindowControlling.h"
+#include "model/LauncherModelObserver.h"
 
 #include <optional>
 #include <string>
@@ -31,17 +31,32 @@ private:
     std::vector<Job> m_pending;
 };
 
-// Records what the model asked of the window.
-class RecordingWindowController final : public WindowControlling {
+// Records what the model asked of the window: hiding (with the application to open,
+// or "<none>"), ending text editing and focusing the search field.
+class IntentRecorder final : public LauncherModelObserver {
 public:
-    void hide(const std::optional<std::string>& thenOpen) override
+    void modelRequests(const ModelIntent& intent) override
     {
-        ++hideCount;
-        opened.push_back(thenOpen.value_or("<none>"));
+        switch (intent.kind) {
+        case ModelIntent::Kind::open:
+            ++hideCount;
+            opened.push_back(intent.path);
+            break;
+        case ModelIntent::Kind::dismiss:
+            ++hideCount;
+            opened.push_back("<none>");
+            break;
+        case ModelIntent::Kind::endTextEditing:
+            ++clearedFirstResponder;
+            break;
+        case ModelIntent::Kind::focusSearchField:
+            ++focusRequests;
+            break;
+        }
     }
-    void clearFirstResponder() override { ++clearedFirstResponder; }
 
     int hideCount = 0;
     int clearedFirstResponder = 0;
+    int focusRequests = 0;
     std::vector<std::string> opened;
 };

@@ -36,7 +36,7 @@ LauncherModel& ModelFixture::makeModel()
         .homeFolder = [this] { return home.str(); },
     };
     m_model = std::make_unique<LauncherModel>(std::move(environment));
-    m_model->setController(&window);
+    m_model->addObserver(&window);
     return *m_model;
 }
 
@@ -77,4 +77,11 @@ Uuid ModelFixture::folderID(std::string_view name) const
 void ModelFixture::layOut(double width, double height)
 {
     m_model->setSize({width, height});
+}
+
+std::optional<std::string> ModelFixture::pendingDwell() const
+{
+    if (const auto& pending = m_model->pendingDwell())
+        return pending->toString();
+    return std::nullopt;
 }

@@ -47,6 +47,8 @@ protected:
     // Number of layout saves so far (including those of the model's creation).
     int saveCount() const { return store->saves; }
     Uuid folderID(std::string_view name) const;
+    // The drag's pending dwell as text ("move:5", "page:1", …), if any.
+    std::optional<std::string> pendingDwell() const;
 
     // Content size 1440 × 900 and a 7 × 5 grid unless told otherwise.
     void layOut(double width = 1440, double height = 900);
@@ -55,7 +57,7 @@ protected:
     VirtualMainQueue queue;
     MemoryPreferencesStore preferences;
     ManualBackgroundRunner runner;
-    RecordingWindowController window;
+    IntentRecorder window;
     std::unique_ptr<CountingLayoutStore> store;
     std::vector<AppInfo> installed;
     int scanCount = 0;

@@ -101,7 +101,6 @@ LauncherRootView& ViewFixture::makeView(double width, double height)
 void ViewFixture::sync()
 {
     QCoreApplication::processEvents();
-    m_view->syncWithModel();
 }
 
 void ViewFixture::advanceAnimations(double seconds)

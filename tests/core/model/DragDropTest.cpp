@@ -96,7 +96,7 @@ TEST_F(DragDrop, MergeRadiusIsSixTenthsOfTheIconSize)
                       std::vector<std::optional<AnimationCurve>> {AnimationCurve::spring(0.25, 0.7, 0)});
         } else {
             EXPECT_FALSE(model().mergeTargetID()) << c.distance;
-            EXPECT_EQ(model().pendingKey(), "move:5") << c.distance;
+            EXPECT_EQ(pendingDwell(), "move:5") << c.distance;
         }
         queue.advance(1);
         EXPECT_EQ(layout(), c.highlights ? tenApps : moved(namesOf(10), 2, 5)) << c.distance;
@@ -112,12 +112,12 @@ TEST_F(DragDrop, AHighlightSurvivesWithinTheKeepRadius)
     // 0.85 × 94.08 = 79.968.
     moveTo(offset(icon(5), 79.9));
     EXPECT_EQ(model().mergeTargetID(), "a:" + pathOf("a5"));
-    EXPECT_FALSE(model().pendingKey());
+    EXPECT_FALSE(pendingDwell());
     queue.advance(1);
     EXPECT_EQ(layout(), tenApps);
     moveTo(offset(icon(5), 80));
     EXPECT_FALSE(model().mergeTargetID());
-    EXPECT_EQ(model().pendingKey(), "move:5");
+    EXPECT_EQ(pendingDwell(), "move:5");
 }
 
 TEST_F(DragDrop, DroppingOnAHighlightedApplicationMakesAFolderThatOpensLater)
@@ -193,7 +193,7 @@ TEST_F(DragDrop, TheFreeCellsAfterTheLastItemMoveItToTheEnd)
 
     start(tenApps);
     pickUp(icon(9), icon(12));
-    EXPECT_FALSE(model().pendingKey());
+    EXPECT_FALSE(pendingDwell());
     queue.advance(1);
     EXPECT_EQ(layout(), tenApps);
 }
@@ -219,7 +219,7 @@ TEST_F(DragDrop, RestingAtTheScreenEdgeTurnsExactlyOnePage)
     EXPECT_EQ(model().page(), 0);
     // There is no page before the first: nothing is scheduled.
     moveTo({37, left.y});
-    EXPECT_FALSE(model().pendingKey());
+    EXPECT_FALSE(pendingDwell());
     queue.advance(1);
     EXPECT_EQ(model().page(), 0);
 }
@@ -228,12 +228,12 @@ TEST_F(DragDrop, TheEdgeZoneIsFortyPointsWide)
 {
     start(appsNamed(80));
     pickUp(icon(0), {1400, icon(0).y}); // exactly width − 40: outside the zone
-    EXPECT_FALSE(model().pendingKey());
+    EXPECT_FALSE(pendingDwell());
     moveTo({1400.01, icon(0).y});
-    EXPECT_EQ(model().pendingKey(), "page:1");
+    EXPECT_EQ(pendingDwell(), "page:1");
     // x = 40 is outside the left zone (and outside the cells: nothing to do there).
     moveTo({40, icon(0).y});
-    EXPECT_FALSE(model().pendingKey());
+    EXPECT_FALSE(pendingDwell());
 }
 
 TEST_F(DragDrop, ADropOnAnotherPageEndsWithoutTheGlide)

@@ -21,7 +21,7 @@ inline void PrintTo(const AnimationCurve& curve, std::ostream* os)
         *os << "ease" << static_cast<int>(curve.kind) << "(" << curve.duration << ")";
 }
 
-// Remembers, for every change the model announces, the transaction it was made in.
+// Remembers, for every property of every update the model delivers, the curve it came with.
 class CurveRecorder final : public LauncherModelObserver {
 public:
     explicit CurveRecorder(LauncherModel& model) : m_model(model) { m_model.addObserver(this); }
@@ -29,7 +29,14 @@ public:
     CurveRecorder(const CurveRecorder&) = delete;
     CurveRecorder& operator=(const CurveRecorder&) = delete;
 
-    void modelWillChange(ModelProperty property) override { changes.emplace_back(property, m_model.transaction()); }
+    void modelDidChange(const ModelUpdate& update) override
+    {
+        for (std::size_t i = 0; i < ModelChanges::count; ++i) {
+            const auto property = static_cast<ModelProperty>(i);
+            if (update.changes.has(property))
+                changes.emplace_back(property, update.curve);
+        }
+    }
 
     // The curves of every change of `property`, oldest first.
     std::vector<std::optional<AnimationCurve>> curvesOf(ModelProperty property) const

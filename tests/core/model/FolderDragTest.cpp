@@ -109,7 +109,7 @@ TEST_F(FolderDrag, RestingAtThePanelEdgeTurnsFolderPagesThenReordersOnTheLast)
     // No page after the last: the same spot is a cell of the last page's first row.
     moveTo(offset(edge, -1));
     const long long target = fm.perPage + fm.columns - 1;
-    EXPECT_EQ(model().pendingKey(), "folder:" + std::to_string(target));
+    EXPECT_EQ(pendingDwell(), "folder:" + std::to_string(target));
     queue.advance(0.13);
     const auto tools = model().folder(folderID("Tools"));
     ASSERT_TRUE(tools);

@@ -66,12 +66,12 @@ TEST_F(FolderOperations, ClosingEndsTheEditSavesAndReturnsFocusToTheSearch)
     model().openFolder(folderID("Tools"));
     CurveRecorder curves(model());
     const int saves = saveCount();
-    const long long token = model().focusSearchToken();
+    const int focusRequests = window.focusRequests;
     model().closeFolder();
     EXPECT_FALSE(model().openFolderID());
     EXPECT_EQ(window.clearedFirstResponder, 1);
     EXPECT_EQ(saveCount(), saves + 1);
-    EXPECT_EQ(model().focusSearchToken(), token + 1);
+    EXPECT_EQ(window.focusRequests, focusRequests + 1);
     EXPECT_EQ(curves.curvesOf(ModelProperty::openFolderID),
               std::vector<std::optional<AnimationCurve>> {AnimationCurve::easeOut(0.2)});
 }
@@ -154,13 +154,13 @@ TEST_F(FolderOperations, DeletingTheOnlyItemOfTheLastPageShowsThePageBefore)
     model().openFolder(empty);
     CurveRecorder curves(model());
     const int saves = saveCount();
-    const long long token = model().focusSearchToken();
+    const int focusRequests = window.focusRequests;
     model().deleteEmptyFolder(empty);
     EXPECT_FALSE(model().folder(empty));
     EXPECT_FALSE(model().openFolderID());
     EXPECT_EQ(model().page(), 0);
     EXPECT_EQ(saveCount(), saves + 1);
-    EXPECT_EQ(model().focusSearchToken(), token + 1);
+    EXPECT_EQ(window.focusRequests, focusRequests + 1);
     EXPECT_EQ(window.clearedFirstResponder, 1);
     EXPECT_EQ(curves.curvesOf(ModelProperty::items),
               std::vector<std::optional<AnimationCurve>> {AnimationCurve::easeOut(0.2)});

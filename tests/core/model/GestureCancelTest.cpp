@@ -71,14 +71,14 @@ TEST_F(GestureCancel, ADragCutOffEndsAtOnceWhereItLeftTheItemWithoutGroupingOrLa
             queue.advance(0.2);
             ASSERT_EQ(model().mergeTargetID(), idOf("a3"));
         } else {
-            ASSERT_TRUE(model().pendingKey());
+            ASSERT_TRUE(pendingDwell());
         }
         const int saves = saveCount();
 
         model().cancelGesture();
         EXPECT_FALSE(model().drag()) << highlighted;
         EXPECT_FALSE(model().mergeTargetID()) << highlighted;
-        EXPECT_FALSE(model().pendingKey()) << highlighted;
+        EXPECT_FALSE(pendingDwell()) << highlighted;
         EXPECT_EQ(layout(), "a1,a2,a0,a3,a4") << highlighted;
         EXPECT_EQ(saveCount(), saves + 1) << "the moves of the drag are kept" << highlighted;
         EXPECT_EQ(savedLayout(), "a1,a2,a0,a3,a4") << highlighted;

@@ -200,9 +200,10 @@ TEST_F(LayoutExchange, RejectedDocumentsLeaveTheModelUntouched)
     };
 
     start("Alpha,Beta,[Tools: Gimp,Vim]");
+    // A drag resting over the second slot: Alpha moves there once the dwell is over.
+    pickUp(icon(0), offset(icon(1), 0, 60));
+    ASSERT_EQ(pendingDwell(), "move:1");
     model().setSearchText("Al");
-    bool fired = false;
-    model().schedule("page:1", 10, [&] { fired = true; });
     CurveRecorder curves(model());
     const int saves = saveCount();
     for (const auto& c : cases) {
@@ -213,10 +214,10 @@ TEST_F(LayoutExchange, RejectedDocumentsLeaveTheModelUntouched)
     EXPECT_TRUE(curves.changes.empty());
     EXPECT_EQ(layout(), "Alpha,Beta,[Tools: Gimp,Vim]");
     EXPECT_EQ(model().searchText(), "Al");
-    EXPECT_EQ(model().pendingKey(), "page:1");
+    EXPECT_EQ(pendingDwell(), "move:1");
     EXPECT_EQ(saveCount(), saves);
-    queue.advance(10);
-    EXPECT_TRUE(fired);
+    queue.advance(1);
+    EXPECT_EQ(layout(), "Beta,Alpha,[Tools: Gimp,Vim]") << "the dwell ran out as if nothing had been imported";
 }
 
 TEST_F(LayoutExchange, TheEarlierFormatTagAndOtherVersionsAreAccepted)
@@ -258,18 +259,17 @@ TEST_F(LayoutExchange, TheOtherAppsFolderIsNamedInTheCurrentLanguage)
 TEST_F(LayoutExchange, ImportEndsTheDragTheHighlightTheOpenFolderAndThePendingAction)
 {
     start("Alpha,Beta,[Tools: Gimp,Vim]");
+    // A drag whose move to the second slot waits for its dwell.
+    pickUp(icon(0), offset(icon(1), 0, 60));
+    ASSERT_EQ(pendingDwell(), "move:1");
     model().openFolder(folderID("Tools"));
-    model().setDrag(DragInfo {"a:" + pathOf("Alpha"), LaunchItem::app(pathOf("Alpha")), std::nullopt, {}, false});
     model().setMergeTargetID("a:" + pathOf("Beta"));
-    bool fired = false;
-    model().schedule("move:1", 0.35, [&] { fired = true; });
     ASSERT_EQ(import(document({appItem(pathOf("Beta"))})), std::nullopt);
     EXPECT_FALSE(model().drag());
     EXPECT_FALSE(model().mergeTargetID());
     EXPECT_FALSE(model().openFolderID());
-    EXPECT_FALSE(model().pendingKey());
+    EXPECT_FALSE(pendingDwell());
     queue.advance(1);
-    EXPECT_FALSE(fired);
     EXPECT_EQ(layout(), "Beta,[Other Apps: Alpha,Gimp,Vim]");
 }
 

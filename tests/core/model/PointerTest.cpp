@@ -36,7 +36,7 @@ TEST_F(Pointer, SixPointsIsStillATapAndAnythingLongerDrags)
     };
     for (const auto& c : cases) {
         start("Alpha,Beta,Gamma");
-        window = RecordingWindowController {};
+        window = IntentRecorder {};
         const Point from = icon(0);
         const Point to = offset(from, c.dx, c.dy);
         press(from);
@@ -70,7 +70,7 @@ TEST_F(Pointer, TapsOnTheMainGrid)
     };
     for (const auto& c : cases) {
         start("Alpha,Beta,[Tools: Gimp,Vim],Delta");
-        window = RecordingWindowController {};
+        window = IntentRecorder {};
         tap(c.at);
         EXPECT_EQ(outcome(), c.expected) << c.what;
         EXPECT_FALSE(model().pressedID()) << c.what;
@@ -92,7 +92,7 @@ TEST_F(Pointer, TapsWithAFolderOpen)
     for (const auto& c : cases) {
         start("Alpha,Beta,[Tools: Gimp,Vim],Delta");
         model().openFolder(folderID("Tools"));
-        window = RecordingWindowController {};
+        window = IntentRecorder {};
         tap(c.folderSlot >= 0 ? folderIcon(c.folderSlot) : icon(0));
         EXPECT_EQ(outcome(), c.expected) << c.what;
     }
@@ -147,63 +147,12 @@ TEST_F(Pointer, HitTestFollowsTheLiveScrollOffsetAndTheFolderPage)
     EXPECT_EQ(model().hitTest(icon(1)), Hit::empty());
 }
 
-TEST_F(Pointer, ScheduleWithTheSameKeyKeepsTheFirstDeadline)
+TEST_F(Pointer, ADwellOfAModelThatIsGoneDoesNothing)
 {
-    start("Alpha");
-    std::vector<std::string> ran;
-    model().schedule("move:3", 1.0, [&] { ran.push_back("first"); });
-    queue.advance(0.6);
-    model().schedule("move:3", 1.0, [&] { ran.push_back("second"); });
-    queue.advance(0.39);
-    EXPECT_TRUE(ran.empty());
-    queue.advance(0.02);
-    EXPECT_EQ(ran, std::vector<std::string> {"first"});
-    EXPECT_FALSE(model().pendingKey());
-    queue.advance(5);
-    EXPECT_EQ(ran, std::vector<std::string> {"first"});
-}
-
-TEST_F(Pointer, ADifferentKeyReplacesThePendingAction)
-{
-    start("Alpha");
-    std::vector<std::string> ran;
-    model().schedule("move:3", 0.35, [&] { ran.push_back("move"); });
-    queue.advance(0.2);
-    model().schedule("merge:x", 0.18, [&] { ran.push_back("merge"); });
-    EXPECT_EQ(model().pendingKey(), "merge:x");
-    queue.advance(5);
-    EXPECT_EQ(ran, std::vector<std::string> {"merge"});
-
-    model().schedule("page:1", 0.65, [&] { ran.push_back("page"); });
-    model().cancelPending();
-    EXPECT_FALSE(model().pendingKey());
-    queue.advance(5);
-    EXPECT_EQ(ran, std::vector<std::string> {"merge"});
-}
-
-TEST_F(Pointer, AFiringActionClearsTheSlotBeforeItsWorkRuns)
-{
-    start("Alpha");
-    std::vector<std::string> ran;
-    model().schedule("page:1", 0.65, [&] {
-        EXPECT_FALSE(model().pendingKey());
-        // The same key again is a new action, not a repeat of the running one.
-        model().schedule("page:1", 0.65, [&] { ran.push_back("again"); });
-        ran.push_back("first");
-    });
-    queue.advance(0.66);
-    EXPECT_EQ(ran, std::vector<std::string> {"first"});
-    EXPECT_EQ(model().pendingKey(), "page:1");
-    queue.advance(0.65);
-    EXPECT_EQ(ran, (std::vector<std::string> {"first", "again"}));
-}
-
-TEST_F(Pointer, AnActionOfAModelThatIsGoneDoesNothing)
-{
-    start("Alpha");
-    bool ran = false;
-    model().schedule("page:1", 0.5, [&] { ran = true; });
+    start("Alpha,Beta");
+    pickUp(icon(0), offset(icon(1), 0, 60));
+    ASSERT_EQ(pendingDwell(), "move:1");
     makeModel(); // replaces, and so destroys, the first model
     queue.advance(1);
-    EXPECT_FALSE(ran);
+    EXPECT_EQ(layout(), "Alpha,Beta");
 }

@@ -174,15 +174,15 @@ TEST_F(RefreshCycle, GridAssignmentsStoreTheSettingAndPullThePageBack)
     EXPECT_EQ(model().page(), 0);
 }
 
-TEST_F(RefreshCycle, ObserversHearEveryAssignmentBeforeTheValueChanges)
+TEST_F(RefreshCycle, ObserversHearEveryAssignmentOnceTheValueChanged)
 {
     installed = apps("a");
     makeModel();
     struct Probe final : LauncherModelObserver {
         explicit Probe(LauncherModel& m) : model(m) { }
-        void modelWillChange(ModelProperty property) override
+        void modelDidChange(const ModelUpdate& update) override
         {
-            if (property == ModelProperty::page)
+            if (update.changes.has(ModelProperty::page))
                 seenPages.push_back(model.page());
         }
         LauncherModel& model;
@@ -192,5 +192,5 @@ TEST_F(RefreshCycle, ObserversHearEveryAssignmentBeforeTheValueChanges)
     model().setPage(3);
     model().setPage(3);
     model().removeObserver(&probe);
-    EXPECT_EQ(probe.seenPages, (std::vector<long long> {0, 3}));
+    EXPECT_EQ(probe.seenPages, (std::vector<long long> {3, 3})) << "an equal value is an assignment too";
 }

@@ -23,14 +23,12 @@ protected:
         makeModel();
         controller = std::make_unique<LauncherWindowController>(model(), preferences, queue,
                                                                 [](const std::string&, std::uint32_t) { return std::nullopt; });
-        model().setController(controller.get());
         menus = std::make_unique<ShellMenus>(model(), *controller, preferences, queue, [this] { ++toggles; });
     }
 
     ~ShellMenusTest() override
     {
         menus.reset();
-        model().setController(nullptr);
         controller.reset();
         LauncherWindowController::auxiliaryFlows.clear();
     }

@@ -1,0 +1,160 @@
+// The layout edits as operations: each takes the edited items from the layout, assigns
+// them with its curve and saves or turns pages where the edit calls for it.
+#include "model/LauncherModel.h"
+
+#include "localization/L.h"
+#include "model/ModelCurves.h"
+
+namespace {
+
+// Before a new folder opens, the merge that made it has time to settle.
+constexpr double openNewFolderDelay = 0.3;
+// The title field renames on every keystroke; the layout is written once typing pauses.
+constexpr double renameSaveDelay = 1.0;
+
+} // namespace
+
+// --- while dragging --------------------------------------------------------------------
+
+void LauncherModel::move(const std::string& id, long long to)
+{
+    const Operation operation(m_delivery, "move");
+    auto moved = m_layout.moved(id, to);
+    if (!moved)
+        return;
+    withAnimation(model_curves::move, [&] { setItems(std::move(*moved)); });
+}
+
+void LauncherModel::merge(const std::string& dragID, const std::string& path, const std::string& into)
+{
+    const Operation operation(m_delivery, "merge");
+    auto merged = m_layout.merged(dragID, path, into, L::newFolder());
+    if (!merged)
+        return;
+    withAnimation(model_curves::merge, [&] { setItems(std::move(merged->items)); });
+    clampPage();
+    if (merged->madeFolder)
+        submitGuarded(openNewFolderDelay, [this, id = *merged->madeFolder] { openFolder(id); });
+}
+
+void LauncherModel::pullOut(const std::string& path, const Uuid& from)
+{
+    const Operation operation(m_delivery, "pullOut");
+    auto pulled = m_layout.pulledOut(path, from);
+    if (!pulled)
+        return;
+    withAnimation(model_curves::pullOut, [&] {
+        setOpenFolderID(std::nullopt);
+        setItems(std::move(pulled->items));
+        if (m_drag) {
+            // The drag goes on as a top-level drag of the inserted application.
+            DragInfo topLevel = *m_drag;
+            topLevel.fromFolder.reset();
+            setDrag(std::move(topLevel));
+        }
+    });
+    m_delivery.request(ModelIntent::endTextEditing());
+    goToPage(static_cast<long long>(pulled->insertedAt) / metrics().perPage());
+}
+
+void LauncherModel::moveInFolder(const Uuid& folderID, const std::string& path, long long to)
+{
+    const Operation operation(m_delivery, "moveInFolder");
+    auto moved = m_layout.movedInFolder(folderID, path, to);
+    if (!moved)
+        return;
+    withAnimation(model_curves::move, [&] { setItems(std::move(*moved)); });
+}
+
+// --- folders outside a drag -----------------------------------------------------------------
+
+void LauncherModel::openFolder(const Uuid& id)
+{
+    const Operation operation(m_delivery, "openFolder");
+    setFolderPage(0);
+    setFolderScrollOffset(0);
+    withAnimation(model_curves::folderOpen, [&] { setOpenFolderID(id); });
+}
+
+void LauncherModel::closeFolder()
+{
+    const Operation operation(m_delivery, "closeFolder");
+    if (!m_openFolderID)
+        return;
+    // Commits an edit of the folder's name before the panel goes.
+    m_delivery.request(ModelIntent::endTextEditing());
+    withAnimation(model_curves::folderClose, [&] { setOpenFolderID(std::nullopt); });
+    // Also persists a rename whose debounced save is still pending.
+    save();
+    m_delivery.request(ModelIntent::focusSearchField());
+}
+
+void LauncherModel::renameFolder(const Uuid& id, const std::string& name)
+{
+    const Operation operation(m_delivery, "renameFolder");
+    auto renamed = m_layout.renamed(id, name);
+    if (!renamed)
+        return;
+    setItems(std::move(*renamed));
+    if (m_renameSave)
+        m_renameSave->cancel();
+    m_renameSave = submitGuarded(renameSaveDelay, [this] { save(); });
+}
+
+void LauncherModel::deleteEmptyFolder(const Uuid& id)
+{
+    const Operation operation(m_delivery, "deleteEmptyFolder");
+    auto remaining = m_layout.withoutEmptyFolder(id);
+    if (!remaining)
+        return;
+    m_delivery.request(ModelIntent::endTextEditing());
+    withAnimation(model_curves::folderClose, [&] {
+        setOpenFolderID(std::nullopt);
+        setItems(std::move(*remaining));
+    });
+    clampPage();
+    save();
+    m_delivery.request(ModelIntent::focusSearchField());
+}
+
+void LauncherModel::newEmptyFolder()
+{
+    const Operation operation(m_delivery, "newEmptyFolder");
+    // The search text's own hook ends the search and restores the browsing page.
+    setSearchText({});
+    setItems(m_layout.withNewFolder(L::newFolder()));
+    save();
+    goToPage(pageCount(displayedItems()) - 1);
+}
+
+// --- whole-layout commands of the settings menu ------------------------------------------------
+
+void LauncherModel::sortByName()
+{
+    const Operation operation(m_delivery, "sortByName");
+    withAnimation(model_curves::command, [&] { setItems(m_layout.sortedByName()); });
+    save();
+}
+
+void LauncherModel::resetLayout()
+{
+    const Operation operation(m_delivery, "resetLayout");
+    withAnimation(model_curves::command, [&] {
+        setItems(m_layout.freshLayout());
+        setOpenFolderID(std::nullopt);
+    });
+    // Applications that vanished earlier no longer return to old places.
+    m_layout.missingApps.clear();
+    saveMissingApps();
+    save();
+    goToPage(0);
+}
+
+void LauncherModel::setGrid(long long columns, long long rows)
+{
+    const Operation operation(m_delivery, "setGrid");
+    withAnimation(model_curves::command, [&] {
+        setColumns(columns);
+        setRows(rows);
+    });
+}
