@@ -3,12 +3,10 @@
 #include "localization/L.h"
 #include "platform/MainQueue.h"
 #include "platform/PreferencesStore.h"
-#include "shell/menus/ClosureMenuItem.h"
 #include "shell/menus/DialogPresenter.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
-#include <QMenu>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -128,11 +126,6 @@ void UpdateChecker::checkNow()
         return;
     }
     fetch(Kind::interactive);
-}
-
-void UpdateChecker::addItems(QMenu* to)
-{
-    to->addAction(new ClosureMenuItem(QString::fromStdString(L::checkForUpdates()), [this] { checkNow(); }, to));
 }
 
 std::optional<Error> UpdateChecker::refusal(const QUrl& url) const

@@ -9,13 +9,14 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
 class DialogPresenter;
 class MainQueue;
 class PreferencesStore;
-class QMenu;
 class QNetworkAccessManager;
 class QUrl;
 
@@ -70,8 +71,6 @@ public:
     // The user's "Check for Updates…": the launcher gets out of the way, the feed is read
     // and the answer shown: up to date, a newer version, or why the check failed.
     void checkNow();
-    // Appends the "Check for Updates…" item.
-    void addItems(QMenu* to);
 
     // Whether a request to the feed is under way.
     bool isChecking() const { return m_request != nullptr; }

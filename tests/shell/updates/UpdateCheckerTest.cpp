@@ -5,7 +5,6 @@
 #include "shell/menus/MenuTestSupport.h"
 #include "support/VirtualMainQueue.h"
 
-#include <QMenu>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -376,16 +375,6 @@ TEST_F(UpdateCheckerTest, AScheduledCheckKeepsTheLauncherAwayOnlyWhileItOffersAn
     EXPECT_EQ(dialogs.flowWhileShown, std::vector<bool> {true});
     EXPECT_EQ(hides, 1);
     EXPECT_TRUE(flows.empty());
-}
-
-TEST_F(UpdateCheckerTest, TheMenuItemChecks)
-{
-    makeChecker("");
-    QMenu menu;
-    checker->addItems(&menu);
-    EXPECT_EQ(menu_test::describe(menu), "Check for Updates…");
-    menu_test::choose(menu, "Check for Updates…");
-    EXPECT_EQ(dialogs.shown(), std::vector {upToDate});
 }
 
 TEST(UpdateFeedTest, VersionsCompareByNumbers)
