@@ -7,14 +7,14 @@
 #include "localization/L.h"
 #include "platform/linux/TerminationSignals.h"
 #include "platform/qt/DesktopIcons.h"
-#include "shell/AppDelegate.h"
-#include "shell/CommandLine.h"
-#include "shell/CommandRunner.h"
-#include "shell/EarlyScan.h"
-#include "shell/InstanceServer.h"
-#include "shell/InstanceSocket.h"
-#include "shell/MenuBarStyle.h"
-#include "shell/ShellServices.h"
+#include "shell/instance/CommandLine.h"
+#include "shell/instance/CommandRunner.h"
+#include "shell/instance/InstanceServer.h"
+#include "shell/instance/InstanceSocket.h"
+#include "shell/menus/MenuBarStyle.h"
+#include "shell/startup/EarlyScan.h"
+#include "shell/startup/LauncherApp.h"
+#include "shell/startup/ShellServices.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -85,20 +85,20 @@ int runLauncher(int& argc, char* argv[], const Command& command)
             return 0;
     }
 
-    // 3. The delegate, whose model loads the layout and scans the applications now,
-    //    before the event loop runs.
+    // 3. The launcher application, whose model loads the layout and scans the
+    //    applications now, before the event loop runs.
     ShellServices services(preferences, ShellServices::Rescans::inBackground, &firstScan);
-    AppDelegate delegate(services, {.screenshot = command.screenshot});
+    LauncherApp app(services, {.screenshot = command.screenshot});
     if (instanceServer) {
         instanceServer->setHandler(
-            [&delegate](const instance_protocol::Request& request) { return delegate.handleRequest(request); });
+            [&app](const instance_protocol::Request& request) { return app.handleRequest(request); });
     }
 
     // 4. Taskbar presence is the visibility controller's, with the settings menu.
 
     // 5. The event loop; launching has finished once it runs. `--show` and `--toggle`
     //    that found no launcher running end here too: the start shows the launcher.
-    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+    QTimer::singleShot(0, &app, &LauncherApp::start);
     return application.exec();
 }
 

@@ -1,19 +1,15 @@
 #pragma once
 
 #include "catalog/AppInfo.h"
+#include "catalog/ObserverList.h"
 #include "catalog/Timestamp.h"
 #include "catalog/UnicodeText.h"
 
 #include <functional>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-// Posted (on NotificationCenter::shared()) after the refresh command emptied the process's
-// icon cache, so that whatever was drawn from it is made again.
-inline constexpr std::string_view tilewardenIconsDidChange = "TilewardenIconsDidChange";
 
 // The icon of each application path, fetched once and kept until the application
 // changes on disk or disappears. Generic over the image type so that the core stays
@@ -84,6 +80,14 @@ public:
         m_cache.clear();
         if (m_forget)
             m_forget();
+        m_imagesRemoved.notify();
+    }
+
+    // Called after each removeImages(), so that whatever was drawn from the cache is made
+    // again; the subscription's owner decides how long.
+    Subscription observeImagesRemoved(std::function<void()> observer)
+    {
+        return m_imagesRemoved.subscribe(std::move(observer));
     }
 
     std::size_t imageCount() const { return m_cache.size(); }
@@ -99,4 +103,5 @@ private:
     Forget m_forget;
     PathMap<Image> m_cache;
     Stamps m_stamps;
+    ObserverList<> m_imagesRemoved;
 };

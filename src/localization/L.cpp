@@ -1,7 +1,7 @@
 #include "localization/L.h"
 
+#include "catalog/ObserverList.h"
 #include "localization/StringTable.h"
-#include "platform/NotificationCenter.h"
 #include "platform/PreferencesStore.h"
 
 #include <optional>
@@ -12,8 +12,15 @@ namespace {
 constexpr std::string_view appLanguageKey = "appLanguage";
 constexpr std::string_view productNameAndSpace = "Tilewarden ";
 
-// The one piece of process-wide state of the table; empty until initialised or switched.
+// The process-wide state of the table: the language, empty until initialised or switched,
+// and who hears of a switch.
 std::optional<AppLanguage> currentLanguage;
+
+ObserverList<AppLanguage>& languageSwitchObservers()
+{
+    static ObserverList<AppLanguage> observers;
+    return observers;
+}
 
 const StringTable& texts()
 {
@@ -66,7 +73,12 @@ void switchLanguage(AppLanguage language, PreferencesStore& preferences)
     setLanguage(language);
     preferences.setText(appLanguageKey, language.rawValue());
     AppLanguage::applyToFrameworks(language, preferences);
-    NotificationCenter::shared().post(tilewardenLanguageDidChange);
+    languageSwitchObservers().notify(language);
+}
+
+Subscription observeLanguageSwitch(std::function<void(AppLanguage)> observer)
+{
+    return languageSwitchObservers().subscribe(std::move(observer));
 }
 
 // The key's name is also the table's field name, so a key cannot answer with another's text.

@@ -16,21 +16,20 @@
 //       L::switchLanguage(newLanguage, preferences);
 //   which, in this order, makes the table answer in the new language, stores its raw value
 //   under "appLanguage" ("system" is stored, never removed), applies it to the platform's
-//   own dialogs (AppLanguage::applyToFrameworks) and posts tilewardenLanguageDidChange
-//   synchronously on NotificationCenter::shared(). Observers (the main menu) rebuild then.
+//   own dialogs (AppLanguage::applyToFrameworks) and then calls, synchronously, whoever
+//   observes the switch (L::observeLanguageSwitch). Observers (the main menu) rebuild then.
 //
 // Everything here runs on the main thread; the current language is a plain process-wide
 // value without locking.
 
+#include "catalog/Subscription.h"
 #include "localization/AppLanguage.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 class PreferencesStore;
-
-// Posted with no payload after every language switch.
-inline constexpr std::string_view tilewardenLanguageDidChange = "TilewardenLanguageDidChange";
 
 namespace L {
 
@@ -45,6 +44,9 @@ void setLanguage(AppLanguage language);
 // language(), with `system` resolved through AppLanguage::fromSystem() afresh on each call.
 AppLanguage effectiveLanguage();
 void switchLanguage(AppLanguage language, PreferencesStore& preferences);
+// Calls `observer` after every switchLanguage(), once the table answers in the new
+// language, with that language; until the subscription ends.
+Subscription observeLanguageSwitch(std::function<void(AppLanguage)> observer);
 
 // Application, Edit and status-item menus.
 std::string quit();

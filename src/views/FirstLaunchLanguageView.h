@@ -31,7 +31,6 @@ public:
     QLabel* title() const { return m_title; }
     QAbstractButton* continueButton() const { return m_continue; }
     const std::vector<QAbstractButton*>& languageButtons() const { return m_buttons; }
-    QRect cardRect() const { return m_card; }
 
     static constexpr int columns = 4;
     static constexpr int buttonWidth = 110;

@@ -49,8 +49,6 @@ public:
     bool isAnimating(double now) const;
     void settle(double now);
 
-    QLineEdit* titleField() const { return m_title; }
-    QAbstractButton* deleteButton() const { return m_delete; }
     PageDots* pageDots() const { return m_dots; }
 
     static constexpr double cornerRadius = 30;

@@ -19,8 +19,6 @@ public:
 
     GridLayer(LauncherModel& model, Painter painter, QWidget* parent);
 
-    bool isTracking() const { return m_tracking; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

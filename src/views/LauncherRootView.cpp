@@ -3,7 +3,6 @@
 #include "catalog/IconCache.h"
 #include "localization/L.h"
 #include "model/LauncherModel.h"
-#include "platform/NotificationCenter.h"
 #include "views/BackgroundLayer.h"
 #include "views/FirstLaunchLanguage.h"
 #include "views/FirstLaunchLanguageView.h"
@@ -83,12 +82,8 @@ LauncherRootView::LauncherRootView(LauncherModel& model, PreferencesStore& prefe
 
     model.addObserver(this);
     // The refresh command looks every icon up again: a theme icon installed or replaced
-    // since keeps its application's path, so nothing else would tell the tiles. Observers
-    // stay for the process's life; a view that is gone hears nothing.
-    NotificationCenter::shared().observe(std::string(tilewardenIconsDidChange), [view = QPointer(this)] {
-        if (view)
-            view->reloadIcons();
-    });
+    // since keeps its application's path, so nothing else would tell the tiles.
+    m_iconsRemoved = IconCache<QIcon>::shared().observeImagesRemoved([this] { reloadIcons(); });
 
     // Start from the model as it is, without animation.
     m_presented.jumpTo(model.presented() ? 1 : 0);

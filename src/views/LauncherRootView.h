@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/Subscription.h"
 #include "localization/AppLanguage.h"
 #include "model/GridMetrics.h"
 #include "model/LauncherModelObserver.h"
@@ -56,8 +57,8 @@ public:
     bool isLanguageStepShown() const { return m_showLanguageStep; }
     FirstLaunchLanguageView* languageStep() const { return m_languageStep; }
 
-    // Makes every icon picture again from the shared icon cache; done on
-    // tilewardenIconsDidChange, after the "Refresh App List" command emptied it.
+    // Makes every icon picture again from the shared icon cache; done after the
+    // "Refresh App List" command emptied it.
     void reloadIcons();
 
     // The offered languages of the first-launch step, in display order.
@@ -100,6 +101,8 @@ private:
     PreferencesStore& m_preferences;
     AnimationDriver* m_driver;
     PictureCache m_pictures;
+    // The icon cache's emptying by the refresh command, which makes every picture again.
+    Subscription m_iconsRemoved;
     GridMetrics m_metrics;
     qreal m_dpr = 1;
 

@@ -7,8 +7,8 @@
 #include "catalog/IconCache.h"
 #include "localization/L.h"
 #include "platform/qt/DesktopIcons.h"
-#include "shell/DialogPresenter.h"
-#include "shell/SettingsMenu.h"
+#include "shell/menus/DialogPresenter.h"
+#include "shell/menus/SettingsMenu.h"
 #include "support/ScopedEnvironment.h"
 #include "views/AppIconImage.h"
 

@@ -5,8 +5,7 @@
 
 class QWidget;
 
-// Whether a window has an entry in the taskbar and the pager: the Linux form of a
-// regular application (an entry) or an accessory one (none). On X11 the window asks the
+// Whether a window has an entry in the taskbar and the pager. On X11 the window asks the
 // window manager through _NET_WM_STATE_SKIP_TASKBAR and _NET_WM_STATE_SKIP_PAGER, again
 // each time it is shown, because Qt writes the window's state afresh when it maps it.
 // Elsewhere (Wayland, off screen) it does nothing.

@@ -22,7 +22,6 @@ public:
     // Starts ticking unless it already does.
     void run();
     void stop();
-    bool isRunning() const { return m_timer.isActive(); }
     // Draws the next frame now: the timer's own step, also used by tests and benchmarks
     // that move time themselves.
     void tick() { Q_EMIT frame(); }

@@ -90,6 +90,19 @@ TEST_F(IconCacheTest, TheRefreshCommandRefetchesEverythingButKeepsTheStamps)
     EXPECT_EQ(fetches["/b"], 3);
 }
 
+TEST_F(IconCacheTest, EmptyingTellsItsObserversAfterTheImagesAreGone)
+{
+    EXPECT_EQ(draw({"/a"}), 1);
+    std::vector<std::size_t> imagesWhenTold;
+    Subscription observing = cache.observeImagesRemoved([&] { imagesWhenTold.push_back(cache.imageCount()); });
+    cache.sync({{"/a", "A", day(1)}});
+    cache.removeImages();
+    EXPECT_EQ(imagesWhenTold, std::vector<std::size_t> {0});
+    observing.reset();
+    cache.removeImages();
+    EXPECT_EQ(imagesWhenTold.size(), 1u);
+}
+
 TEST(IconCache, OneSharedInstancePerImageType)
 {
     EXPECT_EQ(&IconCache<FakeImage>::shared(), &IconCache<FakeImage>::shared());

@@ -1,7 +1,6 @@
 #include "localization/L.h"
 
 #include "LocalizationTestSupport.h"
-#include "platform/NotificationCenter.h"
 
 #include <gtest/gtest.h>
 
@@ -11,30 +10,23 @@ using localization_test::ScopedTableLanguage;
 
 namespace {
 
-// What observers of the language change saw. Observers live as long as the process, so
-// this one is registered once and only counts.
+// What an observer of the language switch saw, from the test's start to its end.
 struct Announcements {
     int count = 0;
     std::string titleWhenPosted;
+    AppLanguage language = AppLanguage::system;
 };
-
-Announcements& announcements()
-{
-    static Announcements seen;
-    [[maybe_unused]] static const bool observing = [] {
-        NotificationCenter::shared().observe(std::string(tilewardenLanguageDidChange), [] {
-            ++seen.count;
-            seen.titleWhenPosted = L::chooseLanguage();
-        });
-        return true;
-    }();
-    return seen;
-}
 
 class LanguageSwitch : public ::testing::Test {
 protected:
     FakePreferences preferences;
     ScopedLocale locale {"", "fr_FR.UTF-8"};
+    Announcements announcements;
+    Subscription observing = L::observeLanguageSwitch([this](AppLanguage language) {
+        ++announcements.count;
+        announcements.titleWhenPosted = L::chooseLanguage();
+        announcements.language = language;
+    });
 
 private:
     ScopedTableLanguage m_restoreLanguage;
@@ -46,12 +38,13 @@ TEST_F(LanguageSwitch, StoresAppliesAndAnnouncesOnceWithTheNewTextsInPlace)
 {
     L::setLanguage(AppLanguage::system);
     EXPECT_EQ(L::chooseLanguage(), "Choisissez votre langue");
-    const int before = announcements().count;
+    const int before = announcements.count;
 
     L::switchLanguage(AppLanguage::de, preferences);
 
-    EXPECT_EQ(announcements().count, before + 1);
-    EXPECT_EQ(announcements().titleWhenPosted, "Wähle deine Sprache");
+    EXPECT_EQ(announcements.count, before + 1);
+    EXPECT_EQ(announcements.titleWhenPosted, "Wähle deine Sprache");
+    EXPECT_EQ(announcements.language, AppLanguage::de);
     EXPECT_EQ(L::language(), AppLanguage::de);
     EXPECT_EQ(L::continueLabel(), "Weiter");
     EXPECT_EQ(preferences.text("appLanguage"), "de");
@@ -62,12 +55,13 @@ TEST_F(LanguageSwitch, ChoosingSystemStoresItsNameAndRemovesTheOverride)
 {
     L::switchLanguage(AppLanguage::zh, preferences);
     EXPECT_EQ(preferences.texts("AppleLanguages"), std::vector<std::string> {"zh-Hans"});
-    const int before = announcements().count;
+    const int before = announcements.count;
 
     L::switchLanguage(AppLanguage::system, preferences);
 
-    EXPECT_EQ(announcements().count, before + 1);
-    EXPECT_EQ(announcements().titleWhenPosted, "Choisissez votre langue");
+    EXPECT_EQ(announcements.count, before + 1);
+    EXPECT_EQ(announcements.titleWhenPosted, "Choisissez votre langue");
+    EXPECT_EQ(announcements.language, AppLanguage::system);
     EXPECT_EQ(preferences.text("appLanguage"), "system");
     EXPECT_FALSE(preferences.values.contains("AppleLanguages"));
 }
@@ -76,11 +70,11 @@ TEST_F(LanguageSwitch, PickingTheCurrentLanguageAgainStillStoresAndAnnounces)
 {
     L::switchLanguage(AppLanguage::ja, preferences);
     preferences.values.clear();
-    const int before = announcements().count;
+    const int before = announcements.count;
 
     L::switchLanguage(AppLanguage::ja, preferences);
 
-    EXPECT_EQ(announcements().count, before + 1);
+    EXPECT_EQ(announcements.count, before + 1);
     EXPECT_EQ(preferences.text("appLanguage"), "ja");
     EXPECT_EQ(preferences.texts("AppleLanguages"), std::vector<std::string> {"ja"});
 }

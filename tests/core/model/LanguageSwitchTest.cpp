@@ -1,7 +1,6 @@
 #include "support/ModelFixture.h"
 
 #include "localization/L.h"
-#include "platform/NotificationCenter.h"
 
 using layout_text::apps;
 
@@ -9,17 +8,12 @@ TEST_F(ModelFixture, SwitchingTheLanguageChangesTextsStoresItAndNotifies)
 {
     installed = apps("a");
     makeModel();
-    static int notified = 0;
-    static bool registered = false;
-    if (!registered) {
-        NotificationCenter::shared().observe(std::string(tilewardenLanguageDidChange), [] { ++notified; });
-        registered = true;
-    }
-    const int before = notified;
+    std::vector<AppLanguage> notified;
+    const Subscription observing = L::observeLanguageSwitch([&](AppLanguage language) { notified.push_back(language); });
     model().setLanguage(AppLanguage::de);
     EXPECT_EQ(L::newFolder(), "Neuer Ordner");
     EXPECT_EQ(preferences.text("appLanguage"), "de");
-    EXPECT_EQ(notified, before + 1);
+    EXPECT_EQ(notified, std::vector<AppLanguage> {AppLanguage::de});
     model().setLanguage(AppLanguage::en);
     EXPECT_EQ(L::newFolder(), "New Folder");
 }

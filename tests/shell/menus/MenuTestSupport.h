@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/DialogPresenter.h"
+#include "shell/menus/DialogPresenter.h"
 
 #include <QString>
 

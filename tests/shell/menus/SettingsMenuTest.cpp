@@ -1,11 +1,11 @@
-#include "shell/SettingsMenu.h"
+#include "shell/menus/SettingsMenu.h"
 
 #include "MenuTestSupport.h"
 #include "catalog/AtomicFile.h"
 #include "catalog/IconCache.h"
 #include "localization/L.h"
 #include "platform/linux/LoginItem.h"
-#include "shell/VisibilityController.h"
+#include "shell/menus/VisibilityController.h"
 #include "support/ModelFixture.h"
 
 #include <QApplication>

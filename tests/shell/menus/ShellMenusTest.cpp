@@ -1,9 +1,9 @@
-#include "shell/ShellMenus.h"
+#include "shell/menus/ShellMenus.h"
 
 #include "MenuTestSupport.h"
-#include "shell/LauncherWindow.h"
-#include "shell/LauncherWindowController.h"
-#include "shell/VisibilityController.h"
+#include "shell/menus/VisibilityController.h"
+#include "shell/window/LauncherWindow.h"
+#include "shell/window/LauncherWindowController.h"
 #include "support/ModelFixture.h"
 #include "views/LauncherRootView.h"
 
@@ -74,7 +74,7 @@ TEST_F(ShellMenusTest, TheVisibilityClosuresReachTheLauncher)
     // Switching the taskbar entry off while shown brings the launcher back 0.2 s later,
     // also when the change of presence took it away meanwhile.
     preferences.setBoolean("showInMenuBar", true);
-    visibility.setShowsInDock(false);
+    visibility.setTaskbarSwitch(false);
     visibility.hideLauncher();
     queue.advance(0.19);
     EXPECT_FALSE(controller->isShown());

@@ -1,9 +1,9 @@
-#include "shell/VisibilityController.h"
+#include "shell/menus/VisibilityController.h"
 
 #include "MenuTestSupport.h"
 #include "catalog/MemoryPreferencesStore.h"
 #include "localization/L.h"
-#include "shell/LauncherWindowController.h"
+#include "shell/window/LauncherWindowController.h"
 #include "support/VirtualMainQueue.h"
 
 #include <QImage>
@@ -17,7 +17,7 @@ namespace {
 
 using menu_test::choose;
 using menu_test::describe;
-using Policy = VisibilityController::ActivationPolicy;
+using Entry = VisibilityController::TaskbarEntry;
 
 class VisibilityControllerTest : public ::testing::Test {
 protected:
@@ -25,7 +25,7 @@ protected:
     {
         L::setLanguage(AppLanguage::en);
         LauncherWindowController::auxiliaryFlows.clear();
-        visibility.setActivationPolicy = [this](Policy policy) { policies.push_back(policy); };
+        visibility.setTaskbarEntry = [this](Entry entry) { taskbarEntries.push_back(entry); };
         visibility.isLauncherShown = [this] { return launcherShown; };
         visibility.showLauncher = [this] { ++shows; };
         visibility.toggleLauncher = [this] { ++toggles; };
@@ -41,7 +41,7 @@ protected:
     // Lightness of the tray item's symbol where it is drawn (the middle square).
     int symbolLightness()
     {
-        const QImage picture = visibility.statusItem()->icon().pixmap(16).toImage();
+        const QImage picture = visibility.trayIcon()->icon().pixmap(16).toImage();
         return picture.pixelColor(8, 8).lightness();
     }
     ~VisibilityControllerTest() override { LauncherWindowController::auxiliaryFlows.clear(); }
@@ -56,7 +56,7 @@ protected:
     MemoryPreferencesStore preferences;
     VirtualMainQueue queue;
     VisibilityController visibility {preferences, queue};
-    std::vector<Policy> policies;
+    std::vector<Entry> taskbarEntries;
     bool launcherShown = false;
     bool trayRuns = true;
     std::optional<QColor> trayForeground, panel;
@@ -103,27 +103,27 @@ TEST_F(VisibilityControllerTest, TheSwitchesWalkTheTransitionsAndKeepOneOn)
     EXPECT_EQ(chooseSwitch("Show in System Tray"), "Show in Taskbar | *Show in System Tray(off)" + hint);
     EXPECT_EQ(chooseSwitch("Show in Taskbar"), "*Show in Taskbar | *Show in System Tray");
     EXPECT_EQ(chooseSwitch("Show in System Tray"), "*Show in Taskbar(off)" + hint + " | Show in System Tray");
-    EXPECT_EQ(policies, (std::vector {Policy::accessory, Policy::regular}));
+    EXPECT_EQ(taskbarEntries, (std::vector {Entry::skipped, Entry::shown}));
 }
 
-TEST_F(VisibilityControllerTest, SetShowsInDockRefusesToHideBothAndReshowsTheLauncher)
+TEST_F(VisibilityControllerTest, TheTaskbarSwitchRefusesToHideBothAndReshowsTheLauncher)
 {
-    visibility.setShowsInDock(false);
-    EXPECT_TRUE(policies.empty());
+    visibility.setTaskbarSwitch(false);
+    EXPECT_TRUE(taskbarEntries.empty());
     EXPECT_EQ(preferences.boolean("showInDock"), std::nullopt);
 
     preferences.setBoolean("showInMenuBar", true);
     launcherShown = true;
-    visibility.setShowsInDock(false);
+    visibility.setTaskbarSwitch(false);
     EXPECT_EQ(preferences.boolean("showInDock"), false);
-    EXPECT_EQ(policies, (std::vector {Policy::accessory}));
+    EXPECT_EQ(taskbarEntries, (std::vector {Entry::skipped}));
     queue.advance(0.19);
     EXPECT_EQ(shows, 0);
     queue.advance(0.01);
     EXPECT_EQ(shows, 1);
 
     launcherShown = false;
-    visibility.setShowsInDock(true);
+    visibility.setTaskbarSwitch(true);
     queue.advance(1);
     EXPECT_EQ(shows, 1);
 }
@@ -136,75 +136,75 @@ TEST_F(VisibilityControllerTest, TheDelayedReshowDoesNothingOnceTheControllerIsG
         VisibilityController shortLived(preferences, queue);
         shortLived.isLauncherShown = [] { return true; };
         shortLived.showLauncher = [&] { ++reshows; };
-        shortLived.setShowsInDock(false);
+        shortLived.setTaskbarSwitch(false);
     }
     queue.advance(1);
     EXPECT_EQ(reshows, 0);
 }
 
-TEST_F(VisibilityControllerTest, InitialActivationPolicy)
+TEST_F(VisibilityControllerTest, TheTaskbarSwitchIsOnUnlessStoredAsFalse)
 {
-    EXPECT_EQ(VisibilityController::initialActivationPolicy(preferences), Policy::regular);
+    EXPECT_TRUE(visibility.taskbarSwitchOn());
     preferences.setText("showInDock", "no");
-    EXPECT_EQ(VisibilityController::initialActivationPolicy(preferences), Policy::regular);
+    EXPECT_TRUE(visibility.taskbarSwitchOn());
     preferences.setBoolean("showInDock", false);
-    EXPECT_EQ(VisibilityController::initialActivationPolicy(preferences), Policy::accessory);
+    EXPECT_FALSE(visibility.taskbarSwitchOn());
 }
 
-TEST_F(VisibilityControllerTest, TheStatusItemExistsExactlyWhileTheMenuBarSettingIsOn)
+TEST_F(VisibilityControllerTest, TheTrayIconExistsExactlyWhileTheTraySwitchIsOn)
 {
-    visibility.updateStatusItem();
-    EXPECT_EQ(visibility.statusItem(), nullptr);
-    visibility.toggleShowsInMenuBar();
-    ASSERT_NE(visibility.statusItem(), nullptr);
-    EXPECT_FALSE(visibility.statusItem()->icon().isNull());
-    visibility.toggleShowsInMenuBar();
-    EXPECT_EQ(visibility.statusItem(), nullptr);
+    visibility.updateTrayIcon();
+    EXPECT_EQ(visibility.trayIcon(), nullptr);
+    visibility.toggleTraySwitch();
+    ASSERT_NE(visibility.trayIcon(), nullptr);
+    EXPECT_FALSE(visibility.trayIcon()->icon().isNull());
+    visibility.toggleTraySwitch();
+    EXPECT_EQ(visibility.trayIcon(), nullptr);
 }
 
 TEST_F(VisibilityControllerTest, ALeftClickTogglesAndOtherClicksDoNot)
 {
-    visibility.statusItemClicked(QSystemTrayIcon::Trigger);
-    visibility.statusItemClicked(QSystemTrayIcon::Context);
+    visibility.trayIconActivated(QSystemTrayIcon::Trigger);
+    visibility.trayIconActivated(QSystemTrayIcon::Context);
     EXPECT_EQ(toggles, 1);
 }
 
-TEST_F(VisibilityControllerTest, TheStatusMenuIsBuiltFromTheCurrentStateAndLanguage)
+TEST_F(VisibilityControllerTest, TheTrayMenuIsBuiltFromTheCurrentStateAndLanguage)
 {
     visibility.addSettingsItems = [](QMenu* menu) { menu->addAction(QStringLiteral("settings item")); };
     preferences.setBoolean("showInMenuBar", true);
     QMenu menu;
-    visibility.buildStatusMenu(&menu);
+    visibility.buildTrayMenu(&menu);
     EXPECT_EQ(describe(menu), "Shortcut | - | *Show in Taskbar | *Show in System Tray | Settings[settings item] | - "
                               "| About Tilewarden | Check for Updates… | - | Quit Tilewarden");
 
     L::setLanguage(AppLanguage::de);
     preferences.setBoolean("showInDock", false);
     QMenu again;
-    visibility.buildStatusMenu(&again);
+    visibility.buildTrayMenu(&again);
     EXPECT_EQ(describe(again), "Kurzbefehl | - | In der Taskleiste anzeigen | *Im Benachrichtigungsfeld anzeigen(off)"
                                "{Taskleiste oder Benachrichtigungsfeld bleibt immer aktiv.} | Einstellungen[settings item] "
                                "| - | Über Tilewarden | Nach Updates suchen… | - | Tilewarden beenden");
     L::setLanguage(AppLanguage::en);
 }
 
-TEST_F(VisibilityControllerTest, StatusMenuItemsRunTheirClosures)
+TEST_F(VisibilityControllerTest, TrayMenuItemsRunTheirClosures)
 {
     int updates = 0, quits = 0;
     visibility.checkForUpdates = [&] { ++updates; };
     visibility.quit = [&] { ++quits; };
     QMenu menu;
-    visibility.buildStatusMenu(&menu);
+    visibility.buildTrayMenu(&menu);
     choose(menu, "Shortcut");
     choose(menu, "Check for Updates…");
     choose(menu, "Quit Tilewarden");
     EXPECT_EQ((std::vector {toggles, updates, quits}), (std::vector {1, 1, 1}));
 }
 
-TEST_F(VisibilityControllerTest, AboutKeepsTheLauncherAwayUntilThePanelCloses)
+TEST_F(VisibilityControllerTest, AboutKeepsTheLauncherAwayUntilTheDialogCloses)
 {
     auto* panel = new QWidget;
-    visibility.openAboutPanel = [&] { return panel; };
+    visibility.openAboutDialog = [&] { return panel; };
     visibility.showAbout();
     EXPECT_EQ(hides, 1);
     EXPECT_TRUE(LauncherWindowController::auxiliaryFlows.contains("about"));
@@ -212,7 +212,7 @@ TEST_F(VisibilityControllerTest, AboutKeepsTheLauncherAwayUntilThePanelCloses)
     EXPECT_FALSE(LauncherWindowController::auxiliaryFlows.contains("about"));
 
     // No panel to watch: the launcher is not blocked.
-    visibility.openAboutPanel = [] { return static_cast<QWidget*>(nullptr); };
+    visibility.openAboutDialog = [] { return static_cast<QWidget*>(nullptr); };
     visibility.showAbout();
     EXPECT_FALSE(LauncherWindowController::auxiliaryFlows.contains("about"));
 }
@@ -222,13 +222,13 @@ TEST_F(VisibilityControllerTest, TheTrayItemAppearsInARunningTray)
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         GTEST_SKIP() << "no system tray on this display (run under Xvfb with a tray such as trayer)";
     preferences.setBoolean("showInMenuBar", true);
-    visibility.updateStatusItem();
-    ASSERT_NE(visibility.statusItem(), nullptr);
-    EXPECT_TRUE(visibility.statusItem()->isVisible());
-    ASSERT_NE(visibility.statusItem()->contextMenu(), nullptr);
+    visibility.updateTrayIcon();
+    ASSERT_NE(visibility.trayIcon(), nullptr);
+    EXPECT_TRUE(visibility.trayIcon()->isVisible());
+    ASSERT_NE(visibility.trayIcon()->contextMenu(), nullptr);
     // The menu is filled as it is about to show, every time.
-    Q_EMIT visibility.statusItem()->contextMenu()->aboutToShow();
-    EXPECT_EQ(describe(*visibility.statusItem()->contextMenu()).rfind("Shortcut | - | ", 0), 0u);
+    Q_EMIT visibility.trayIcon()->contextMenu()->aboutToShow();
+    EXPECT_EQ(describe(*visibility.trayIcon()->contextMenu()).rfind("Shortcut | - | ", 0), 0u);
 }
 
 TEST_F(VisibilityControllerTest, WithoutATrayTheTraySwitchIsOffAndTheTaskbarEntryStays)
@@ -237,7 +237,7 @@ TEST_F(VisibilityControllerTest, WithoutATrayTheTraySwitchIsOffAndTheTaskbarEntr
     const std::string taskbar = L::showInDock(), tray = L::showInMenuBar();
     const std::string noTray = "{" + L::noSystemTray() + "}", keepOne = "{" + L::visibilityHint() + "}";
     EXPECT_EQ(switches(), "*" + taskbar + "(off)" + keepOne + " | " + tray + "(off)" + noTray);
-    visibility.toggleShowsInMenuBar();
+    visibility.toggleTraySwitch();
     EXPECT_EQ(preferences.boolean("showInMenuBar"), std::nullopt) << "the disabled switch does nothing";
 
     // Written while a tray ran: the tray item would be the only presence, and it cannot show.
@@ -245,11 +245,11 @@ TEST_F(VisibilityControllerTest, WithoutATrayTheTraySwitchIsOffAndTheTaskbarEntr
     preferences.setBoolean("showInDock", false);
     EXPECT_TRUE(visibility.showsInTaskbar());
     visibility.startFollowingTray();
-    EXPECT_EQ(visibility.statusItem(), nullptr);
-    EXPECT_EQ(policies, (std::vector {Policy::regular}));
+    EXPECT_EQ(visibility.trayIcon(), nullptr);
+    EXPECT_EQ(taskbarEntries, (std::vector {Entry::shown}));
     EXPECT_EQ(switches(), taskbar + " | *" + tray + "(off)" + noTray) << "the taskbar entry can be switched on";
     preferences.setBoolean("showInDock", true);
-    visibility.setShowsInDock(false);
+    visibility.setTaskbarSwitch(false);
     EXPECT_EQ(preferences.boolean("showInDock"), true) << "the tray does not count as the presence that stays";
 }
 
@@ -259,36 +259,36 @@ TEST_F(VisibilityControllerTest, TheTrayIsFollowedAsItComesAndGoes)
     preferences.setBoolean("showInDock", false);
     trayRuns = false;
     visibility.startFollowingTray();
-    EXPECT_EQ(visibility.statusItem(), nullptr);
-    EXPECT_EQ(policies, (std::vector {Policy::regular}));
+    EXPECT_EQ(visibility.trayIcon(), nullptr);
+    EXPECT_EQ(taskbarEntries, (std::vector {Entry::shown}));
 
     trayRuns = true;
     queue.advance(VisibilityController::trayCheckInterval - 0.01);
-    EXPECT_EQ(visibility.statusItem(), nullptr) << "looked for again only after the interval";
+    EXPECT_EQ(visibility.trayIcon(), nullptr) << "looked for again only after the interval";
     queue.advance(0.01);
-    EXPECT_NE(visibility.statusItem(), nullptr) << "a tray that appeared gets the item";
-    EXPECT_EQ(policies, (std::vector {Policy::regular, Policy::accessory}));
+    EXPECT_NE(visibility.trayIcon(), nullptr) << "a tray that appeared gets the item";
+    EXPECT_EQ(taskbarEntries, (std::vector {Entry::shown, Entry::skipped}));
 
     trayRuns = false;
     queue.advance(VisibilityController::trayCheckInterval);
-    EXPECT_EQ(visibility.statusItem(), nullptr);
-    EXPECT_EQ(policies, (std::vector {Policy::regular, Policy::accessory, Policy::regular}))
+    EXPECT_EQ(visibility.trayIcon(), nullptr);
+    EXPECT_EQ(taskbarEntries, (std::vector {Entry::shown, Entry::skipped, Entry::shown}))
         << "the taskbar entry comes back when the tray goes";
     queue.advance(10 * VisibilityController::trayCheckInterval);
-    EXPECT_EQ(policies.size(), 3u) << "nothing changes while the tray stays away";
+    EXPECT_EQ(taskbarEntries.size(), 3u) << "nothing changes while the tray stays away";
 }
 
 TEST_F(VisibilityControllerTest, TheTrayIsLookedForOnlyWhileTheTrayItemIsOn)
 {
     visibility.startFollowingTray();
     EXPECT_EQ(queue.pendingCount(), 0u) << "with the tray item off nothing wakes the program";
-    visibility.toggleShowsInMenuBar();
+    visibility.toggleTraySwitch();
     EXPECT_EQ(queue.pendingCount(), 1u);
     queue.advance(VisibilityController::trayCheckInterval);
     EXPECT_EQ(queue.pendingCount(), 1u) << "one look at a time";
 
     // Off again: the look that was due is the last.
-    visibility.toggleShowsInMenuBar();
+    visibility.toggleTraySwitch();
     queue.advance(VisibilityController::trayCheckInterval);
     EXPECT_EQ(queue.pendingCount(), 0u);
 
@@ -316,13 +316,13 @@ TEST_F(VisibilityControllerTest, TheTraySymbolStandsOutOnItsPanel)
         trayForeground = c.foreground;
         panel = c.panel;
         visibility.startFollowingTray();
-        ASSERT_NE(visibility.statusItem(), nullptr);
+        ASSERT_NE(visibility.trayIcon(), nullptr);
         if (c.light)
             EXPECT_GT(symbolLightness(), 200);
         else
             EXPECT_LT(symbolLightness(), 60);
         preferences.setBoolean("showInMenuBar", false);
-        visibility.updateStatusItem();
+        visibility.updateTrayIcon();
         preferences.setBoolean("showInMenuBar", true);
     }
 }
@@ -333,7 +333,7 @@ TEST_F(VisibilityControllerTest, ThePanelIsLookedAtAgainOnlyWhileTheLauncherLeav
     launcherShown = true;
     panel = QColor(0xf0, 0xf0, 0xf0);
     visibility.startFollowingTray();
-    ASSERT_NE(visibility.statusItem(), nullptr);
+    ASSERT_NE(visibility.trayIcon(), nullptr);
     queue.advance(VisibilityController::trayCheckInterval);
     EXPECT_EQ(panelReads, 0) << "the shown launcher covers the panel";
 

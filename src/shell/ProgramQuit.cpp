@@ -1,8 +1,0 @@
-#include "shell/ProgramQuit.h"
-
-#include <QCoreApplication>
-
-void quitProgram()
-{
-    QCoreApplication::exit(0);
-}

@@ -1,0 +1,83 @@
+#include "shell/instance/CommandLine.h"
+
+#include <array>
+#include <optional>
+
+namespace {
+
+struct Option {
+    std::string_view name;
+    Command::Kind kind;
+    bool takesFile;
+};
+
+constexpr std::array<Option, 8> options {{
+    {"--toggle", Command::Kind::toggle, false},
+    {"--show", Command::Kind::show, false},
+    {"--hide", Command::Kind::hide, false},
+    {"--export", Command::Kind::exportLayout, true},
+    {"--import", Command::Kind::importLayout, true},
+    {"--rescan", Command::Kind::rescan, false},
+    {"--help", Command::Kind::help, false},
+    {"-h", Command::Kind::help, false},
+}};
+
+const Option* findOption(std::string_view name)
+{
+    for (const auto& option : options) {
+        if (option.name == name)
+            return &option;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Expected<Command> parseCommandLine(const std::vector<std::string>& arguments)
+{
+    Command command;
+    std::optional<std::string_view> chosen;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--screenshot") {
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty())
+                return Error {"--screenshot needs a file name"};
+            command.screenshot = arguments[++i];
+            continue;
+        }
+        const Option* option = findOption(argument);
+        if (option == nullptr)
+            return Error {"unknown argument " + argument};
+        if (chosen)
+            return Error {"only one command at a time: " + std::string(*chosen) + " and " + argument};
+        chosen = option->name;
+        command.kind = option->kind;
+        if (!option->takesFile)
+            continue;
+        if (i + 1 >= arguments.size() || arguments[i + 1].empty())
+            return Error {argument + " needs a file name"};
+        command.file = arguments[++i];
+    }
+    if (!command.screenshot.empty() && command.kind != Command::Kind::launch)
+        return Error {"--screenshot starts the launcher and takes no other command"};
+    return command;
+}
+
+std::string usageText(std::string_view programName)
+{
+    const std::string name(programName);
+    return "Usage: " + name + " [COMMAND]\n"
+        "Without a command, starts the launcher, or shows it when it runs already.\n"
+        "\n"
+        "Commands (carried out by the running launcher, or on the saved layout when none runs):\n"
+        "  --toggle          show the launcher, or hide it when it is shown and has the focus\n"
+        "  --show            show the launcher\n"
+        "  --hide            hide the launcher\n"
+        "  --export FILE     write the layout to FILE as an exchange document\n"
+        "  --import FILE     replace the layout with the one in FILE\n"
+        "  --rescan          look for installed applications again\n"
+        "  --screenshot FILE start a launcher of its own, save a picture of it to FILE and quit\n"
+        "  --help            show this text\n"
+        "\n"
+        "Exit status: 0 on success, 1 when the command failed, 2 for a usage error.\n";
+}

@@ -1,0 +1,31 @@
+#include "shell/instance/ModelCommands.h"
+
+#include "localization/L.h"
+#include "model/LauncherModel.h"
+#include "shell/startup/AppIcons.h"
+
+namespace model_commands {
+
+std::optional<instance_protocol::Reply> run(LauncherModel& model, const instance_protocol::Request& request)
+{
+    if (request.command == "export") {
+        auto document = model.exportLayoutData();
+        if (!document)
+            return instance_protocol::Reply {1, L::exportFailed() + ": " + document.error().description, {}};
+        return instance_protocol::Reply {0, {}, std::move(document).value()};
+    }
+    if (request.command == "import") {
+        if (const auto error = model.importLayout(request.data))
+            return instance_protocol::Reply {1, L::importFailed() + ": " + error->description, {}};
+        return instance_protocol::Reply {};
+    }
+    if (request.command == "rescan") {
+        // As the "Refresh App List" command: fresh icons, then a scan.
+        app_icons::removeImages();
+        model.refreshApps();
+        return instance_protocol::Reply {};
+    }
+    return std::nullopt;
+}
+
+} // namespace model_commands

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "shell/instance/InstanceProtocol.h"
+
+#include <optional>
+
+class LauncherModel;
+
+// The commands that work on the layout alone: "export", "import" and "rescan". The same
+// code serves the running launcher and a model started just for the command.
+namespace model_commands {
+
+// Nothing when the request is none of them. Failures carry the localized alert title and
+// the error's description ("Import Failed: The file is not an Tilewarden layout.").
+std::optional<instance_protocol::Reply> run(LauncherModel& model, const instance_protocol::Request& request);
+
+} // namespace model_commands

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "shell/menus/QtDialogPresenter.h"
+
+#include <functional>
+#include <memory>
+
+class LauncherModel;
+class LauncherWindowController;
+class MainQueue;
+class PreferencesStore;
+class SettingsMenu;
+class TaskbarPresence;
+class UpdateChecker;
+class VisibilityController;
+
+// The program's presence and menus, wired to the launcher: the taskbar entry and the
+// tray item, the launcher's own settings menu behind the settings button, its dialogs,
+// and the update checker. Created once launching has finished, after the window
+// controller, and kept for the whole run. Main thread only.
+class ShellMenus final {
+public:
+    ShellMenus(LauncherModel& model, LauncherWindowController& controller, PreferencesStore& preferences,
+               MainQueue& mainQueue, std::function<void()> toggleLauncher);
+    ~ShellMenus();
+    ShellMenus(const ShellMenus&) = delete;
+    ShellMenus& operator=(const ShellMenus&) = delete;
+
+    // Shows the tray item when it is switched on and starts the update checker.
+    void start();
+
+    VisibilityController& visibility() { return *m_visibility; }
+
+private:
+    QtDialogPresenter m_dialogs;
+    TaskbarPresence* m_taskbar; // owned by the launcher window
+    std::unique_ptr<VisibilityController> m_visibility;
+    std::unique_ptr<SettingsMenu> m_settingsMenu;
+    std::unique_ptr<UpdateChecker> m_updateChecker;
+};

@@ -1,0 +1,57 @@
+#include "shell/startup/FrameTrace.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <ctime>
+#include <cstdlib>
+#include <fstream>
+
+std::unique_ptr<FrameTrace> FrameTrace::fromEnvironment()
+{
+    const char* path = std::getenv("TILEWARDEN_FRAME_TRACE");
+    if (path == nullptr || *path == '\0')
+        return nullptr;
+    return std::unique_ptr<FrameTrace>(new FrameTrace(path));
+}
+
+FrameTrace::FrameTrace(std::string path)
+    : m_path(std::move(path))
+{
+}
+
+void FrameTrace::watch(QWidget* window)
+{
+    m_window = window;
+    qApp->installEventFilter(this);
+}
+
+void FrameTrace::mark(const char* event)
+{
+    write(event);
+    m_armed = true;
+}
+
+bool FrameTrace::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_armed && event->type() == QEvent::Paint && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == m_window) {
+        m_armed = false;
+        // Runs once this paint has been drawn and handed to the window system.
+        QTimer::singleShot(0, this, [this] { write("painted"); });
+    }
+    return false;
+}
+
+void FrameTrace::write(const char* event) const
+{
+    const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    timespec cpu {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    const long long cpuMicroseconds = cpu.tv_sec * 1000000LL + cpu.tv_nsec / 1000;
+    std::ofstream(m_path, std::ios::app) << event << ' ' << now.count() << ' ' << cpuMicroseconds << '\n';
+}

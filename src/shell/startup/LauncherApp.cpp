@@ -1,0 +1,237 @@
+#include "shell/startup/LauncherApp.h"
+
+#include "localization/L.h"
+#include "model/LauncherModel.h"
+#include "platform/linux/DesktopEntryLauncher.h"
+#include "shell/instance/ModelCommands.h"
+#include "shell/menus/ShellMenus.h"
+#include "shell/menus/VisibilityController.h"
+#include "shell/startup/FrameTrace.h"
+#include "shell/startup/ProgramQuit.h"
+#include "shell/startup/ShellServices.h"
+#include "shell/window/HotKey.h"
+#include "shell/window/LauncherWindow.h"
+#include "shell/window/LauncherWindowController.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <iostream>
+
+namespace {
+
+QString text(const std::string& utf8)
+{
+    return QString::fromStdString(utf8);
+}
+
+// The Edit menu's commands go to whatever text field has the keyboard focus.
+void sendToFocus(const char* slot)
+{
+    if (QWidget* focus = QApplication::focusWidget())
+        QMetaObject::invokeMethod(focus, slot);
+}
+
+} // namespace
+
+LauncherApp::LauncherApp(ShellServices& services, Options options)
+    : m_services(services)
+    , m_options(std::move(options))
+    , m_model(std::make_unique<LauncherModel>(services.environment()))
+    , m_frameTrace(FrameTrace::fromEnvironment())
+{
+    m_qtTranslation.apply(services.preferences);
+    QApplication::setQuitOnLastWindowClosed(false);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &LauncherApp::aboutToQuit);
+}
+
+LauncherApp::~LauncherApp() = default;
+
+void LauncherApp::start()
+{
+    // 1. The main menu. It is attached to the launcher window as soon as that exists:
+    //    in Qt a menu bar and its shortcuts belong to a window.
+    QMenuBar* menuBar = makeMainMenu();
+
+    // 2. Nothing to auto-hide: the launcher window is full screen and stays on top.
+
+    // 3. The window controller, which carries out what the model asks of the window.
+    m_controller = std::make_unique<LauncherWindowController>(*m_model, m_services.preferences,
+                                                              m_services.mainQueue, desktop_entry_launcher::launch);
+    installMainMenu(menuBar);
+    if (m_frameTrace)
+        m_frameTrace->watch(&m_controller->window());
+
+    // 4. to 7.: taskbar and tray presence with their closures, the settings menu behind
+    //    the settings button, and the update checker.
+    m_menus = std::make_unique<ShellMenus>(*m_model, *m_controller, m_services.preferences, m_services.mainQueue,
+                                           [this] { toggleLauncher(); });
+    m_menus->start();
+
+    // 8. The hot key. Where it cannot be had (another program holds it, or no X11), the
+    //    launcher still shows through a second start, `--toggle` and the taskbar.
+    if (auto hotKey = HotKey::create()) {
+        m_hotKey = std::move(hotKey).value();
+        connect(m_hotKey.get(), &HotKey::activated, this, [this] {
+            if (m_frameTrace)
+                m_frameTrace->mark("hotkey");
+            toggleLauncher();
+        });
+    }
+
+    // 9. The menus speak the new language at once.
+    m_languageSwitch = L::observeLanguageSwitch([this](AppLanguage) {
+        m_qtTranslation.apply(m_services.preferences);
+        installMainMenu(makeMainMenu());
+    });
+
+    // 10. Another program taking the focus fades the launcher out.
+    m_applicationState = QGuiApplication::applicationState();
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &LauncherApp::applicationStateChanged);
+
+    // 11. The launcher is shown as soon as the program has started.
+    m_controller->show();
+
+    if (!m_options.screenshot.empty()) {
+        const int settled = static_cast<int>(LauncherWindowController::fadeDuration * 1000) + 200;
+        QTimer::singleShot(settled, this, &LauncherApp::saveScreenshot);
+    }
+}
+
+void LauncherApp::applicationStateChanged(Qt::ApplicationState state)
+{
+    const bool wasActive = m_applicationState == Qt::ApplicationActive;
+    m_applicationState = state;
+    if (state == Qt::ApplicationActive && !wasActive)
+        programActivated();
+    else if (state != Qt::ApplicationActive && wasActive && m_controller)
+        m_controller->hide(std::nullopt);
+}
+
+void LauncherApp::programActivated()
+{
+    if (!m_controller || m_controller->isShown() || m_controller->hasOtherWindow())
+        return;
+    // On X11 a menu of ours taking the keyboard (the tray item's menu) activates the
+    // program; that asks for the menu, not for the launcher.
+    if (QApplication::activePopupWidget() != nullptr)
+        return;
+    m_controller->show();
+}
+
+void LauncherApp::reopen()
+{
+    if (m_controller)
+        m_controller->show();
+}
+
+void LauncherApp::aboutToQuit()
+{
+    m_model->save();
+}
+
+void LauncherApp::toggleLauncher()
+{
+    if (!m_controller)
+        return;
+    if (m_controller->isShown() && QGuiApplication::applicationState() == Qt::ApplicationActive)
+        m_controller->hide(std::nullopt);
+    else
+        m_controller->show();
+}
+
+void LauncherApp::closeLauncher()
+{
+    if (m_controller)
+        m_controller->hide(std::nullopt);
+}
+
+instance_protocol::Reply LauncherApp::handleRequest(const instance_protocol::Request& request)
+{
+    if (auto reply = model_commands::run(*m_model, request))
+        return *reply;
+    // Before launching has finished the launcher is about to be shown anyway.
+    if (request.command == "reopen")
+        reopen();
+    else if (request.command == "show" && m_controller)
+        m_controller->show();
+    else if (request.command == "hide")
+        closeLauncher();
+    else if (request.command == "toggle")
+        toggleLauncher();
+    else if (request.command != "show")
+        return {1, "unknown command " + request.command, {}};
+    return {};
+}
+
+// --- main menu ----------------------------------------------------------------------------------
+
+QMenuBar* LauncherApp::makeMainMenu()
+{
+    auto* menuBar = new QMenuBar;
+
+    QMenu* application = menuBar->addMenu(QStringLiteral("Tilewarden"));
+    application->addAction(text(L::about()), this, &LauncherApp::showAboutDialog);
+    application->addSeparator();
+    application->addAction(text(L::hide()), QKeySequence(Qt::CTRL | Qt::Key_H), this, &LauncherApp::closeLauncher);
+    application->addAction(text(L::quit()), QKeySequence(Qt::CTRL | Qt::Key_Q), [] { quitProgram(); });
+
+    QMenu* edit = menuBar->addMenu(text(L::edit()));
+    edit->addAction(text(L::undo()), QKeySequence(Qt::CTRL | Qt::Key_Z), [] { sendToFocus("undo"); });
+    edit->addSeparator();
+    edit->addAction(text(L::cut()), QKeySequence(Qt::CTRL | Qt::Key_X), [] { sendToFocus("cut"); });
+    edit->addAction(text(L::copy()), QKeySequence(Qt::CTRL | Qt::Key_C), [] { sendToFocus("copy"); });
+    edit->addAction(text(L::paste()), QKeySequence(Qt::CTRL | Qt::Key_V), [] { sendToFocus("paste"); });
+    edit->addAction(text(L::selectAll()), QKeySequence(Qt::CTRL | Qt::Key_A), [] { sendToFocus("selectAll"); });
+    edit->addSeparator();
+    edit->addAction(text(L::close()), QKeySequence(Qt::CTRL | Qt::Key_W), this, &LauncherApp::closeLauncher);
+    return menuBar;
+}
+
+void LauncherApp::installMainMenu(QMenuBar* menuBar)
+{
+    if (!m_controller) {
+        delete menuBar;
+        return;
+    }
+    // The old bar goes with its menus and actions, and so do their shortcuts.
+    delete m_mainMenu;
+    LauncherWindow& window = m_controller->window();
+    menuBar->setParent(&window);
+    menuBar->setNativeMenuBar(true);
+    if (!menuBar->isNativeMenuBar())
+        menuBar->hide();
+    for (QAction* menu : menuBar->actions()) {
+        for (QAction* action : menu->menu()->actions()) {
+            if (!action->shortcut().isEmpty())
+                window.addAction(action);
+        }
+    }
+    m_mainMenu = menuBar;
+}
+
+void LauncherApp::showAboutDialog()
+{
+    // Through the visibility controller, so the "about" flow keeps the launcher away
+    // while the panel is open, as it does from the tray menu.
+    if (m_menus) {
+        m_menus->visibility().showAbout();
+        return;
+    }
+    QWidget* parent = m_controller ? &m_controller->window() : nullptr;
+    auto* about = new QMessageBox(QMessageBox::NoIcon, text(L::about()),
+                                  QStringLiteral("Tilewarden %1").arg(QCoreApplication::applicationVersion()),
+                                  QMessageBox::Ok, parent);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->show();
+}
+
+void LauncherApp::saveScreenshot()
+{
+    const bool saved = m_controller->window().grab().save(QString::fromStdString(m_options.screenshot), "PNG");
+    if (!saved)
+        std::cerr << "tilewarden: could not save the picture to " << m_options.screenshot << '\n';
+    QCoreApplication::exit(saved ? 0 : 1);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "catalog/Subscription.h"
+#include "shell/instance/InstanceProtocol.h"
+#include "shell/startup/QtTranslation.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <string>
+
+class FrameTrace;
+class HotKey;
+class LauncherModel;
+class LauncherWindowController;
+class QMenuBar;
+class ShellMenus;
+class ShellServices;
+
+// The program's answers to the application's events, and the owner of the launcher's
+// long-lived parts: the model, the window controller and the hot key, all kept until
+// the process ends. Main thread only.
+class LauncherApp final : public QObject {
+public:
+    struct Options {
+        // Save a picture of the launcher window here once it is drawn, then quit.
+        std::string screenshot;
+    };
+
+    // Creates the model, which loads the layout and scans the installed applications.
+    LauncherApp(ShellServices& services, Options options);
+    ~LauncherApp() override;
+    LauncherApp(const LauncherApp&) = delete;
+    LauncherApp& operator=(const LauncherApp&) = delete;
+
+    LauncherModel& model() { return *m_model; }
+    LauncherWindowController* controller() { return m_controller.get(); }
+    ShellMenus* menus() { return m_menus.get(); }
+
+    // The start-up wiring, once the event loop runs; ends by showing the launcher.
+    void start();
+    // The program became the active application (Qt::ApplicationActive): shows the
+    // launcher unless it or another window is up.
+    void programActivated();
+    // Started again while running (a second start, a taskbar entry): shows the launcher.
+    void reopen();
+    // QCoreApplication::aboutToQuit: the layout is saved once more.
+    void aboutToQuit();
+
+    // A command from another start of the program, over the instance socket.
+    instance_protocol::Reply handleRequest(const instance_protocol::Request& request);
+
+    // The hot key's toggle: hides the launcher when it is shown and has the focus,
+    // shows it otherwise.
+    void toggleLauncher();
+
+private:
+    void closeLauncher();
+    // A new menu bar with the application and Edit menus in the current language; it
+    // belongs to nothing until installMainMenu().
+    QMenuBar* makeMainMenu();
+    // Replaces the menu bar: exported where the desktop shows global menus, hidden
+    // otherwise, its shortcuts live in the launcher window either way.
+    void installMainMenu(QMenuBar* menuBar);
+    void showAboutDialog();
+    void applicationStateChanged(Qt::ApplicationState state);
+    void saveScreenshot();
+
+    ShellServices& m_services;
+    Options m_options;
+    std::unique_ptr<LauncherModel> m_model;
+    std::unique_ptr<LauncherWindowController> m_controller;
+    std::unique_ptr<HotKey> m_hotKey;
+    // Taskbar and tray presence, the settings menu and update checks; uses the controller.
+    std::unique_ptr<ShellMenus> m_menus;
+    QPointer<QMenuBar> m_mainMenu;
+    QtTranslation m_qtTranslation;
+    std::unique_ptr<FrameTrace> m_frameTrace;
+    Qt::ApplicationState m_applicationState = Qt::ApplicationInactive;
+    // Last, so that it ends first: the menus follow the language while the rest is alive.
+    Subscription m_languageSwitch;
+};

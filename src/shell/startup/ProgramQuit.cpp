@@ -1,0 +1,8 @@
+#include "shell/startup/ProgramQuit.h"
+
+#include <QCoreApplication>
+
+void quitProgram()
+{
+    QCoreApplication::exit(0);
+}

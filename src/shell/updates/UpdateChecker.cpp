@@ -1,0 +1,240 @@
+#include "shell/updates/UpdateChecker.h"
+
+#include "localization/L.h"
+#include "platform/MainQueue.h"
+#include "platform/PreferencesStore.h"
+#include "shell/menus/DialogPresenter.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+#include <algorithm>
+#include <chrono>
+
+#ifndef TILEWARDEN_UPDATE_FEED
+#define TILEWARDEN_UPDATE_FEED ""
+#endif
+
+namespace {
+
+// A feed is a few hundred bytes; anything much larger is not one.
+constexpr qint64 largestFeed = 64 * 1024;
+constexpr int transferTimeoutMs = 30'000;
+
+bool isLoopback(const QUrl& url)
+{
+    if (url.host() == QLatin1String("localhost"))
+        return true;
+    const QHostAddress address(url.host());
+    return !address.isNull() && address.isLoopback();
+}
+
+} // namespace
+
+UpdateChecker::Options UpdateChecker::buildOptions()
+{
+    return {.feedAddress = TILEWARDEN_UPDATE_FEED,
+            .version = QCoreApplication::applicationVersion().toStdString(),
+            .security = FeedSecurity::httpsOnly};
+}
+
+UpdateChecker::UpdateChecker(PreferencesStore& preferences, MainQueue& mainQueue, DialogPresenter& dialogs,
+                             std::set<std::string>& flows, Options options)
+    : m_preferences(preferences)
+    , m_mainQueue(mainQueue)
+    , m_dialogs(dialogs)
+    , m_flows(flows)
+    , m_options(std::move(options))
+    , m_network(new QNetworkAccessManager(this))
+{
+    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+UpdateChecker::~UpdateChecker()
+{
+    if (m_scheduled)
+        m_scheduled->cancel();
+}
+
+void UpdateChecker::start()
+{
+    // Automatic checks are on unless the user has turned them off.
+    if (!m_preferences.boolean(automaticChecksKey))
+        m_preferences.setBoolean(automaticChecksKey, true);
+    m_preferences.setBoolean(automaticInstallKey, false);
+    m_preferences.setInteger(checkIntervalKey, defaultCheckInterval);
+    scheduleNextCheck();
+}
+
+long long UpdateChecker::secondsNow() const
+{
+    const Timestamp now = m_options.now ? m_options.now() : std::chrono::system_clock::now();
+    return std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+}
+
+void UpdateChecker::scheduleNextCheck()
+{
+    if (m_options.feedAddress.empty() || !m_preferences.boolean(automaticChecksKey).value_or(false))
+        return;
+    const long long interval
+        = std::clamp(m_preferences.integer(checkIntervalKey).value_or(defaultCheckInterval), 3600LL, 366 * 86400LL);
+    // The interval runs from the last check, in this run or an earlier one. A last check
+    // dated after now (the clock was wrong, or has been set back) counts as made now.
+    // Without a record, the first interval starts now.
+    const long long now = secondsNow();
+    long long delay = interval;
+    if (const auto last = m_preferences.integer(lastCheckTimeKey); last && *last <= now)
+        delay = *last <= now - interval ? 0 : *last + interval - now;
+    else
+        m_preferences.setInteger(lastCheckTimeKey, now);
+    m_scheduled = m_mainQueue.submit(
+        [this, alive = std::weak_ptr<int>(m_lifetime)] {
+            if (!alive.lock())
+                return;
+            if (!isChecking()) {
+                m_preferences.setInteger(lastCheckTimeKey, secondsNow());
+                fetch(Kind::scheduled);
+            }
+            scheduleNextCheck();
+        },
+        static_cast<double>(delay));
+}
+
+void UpdateChecker::beginDialogFlow()
+{
+    m_flows.insert(flowName);
+    if (hideLauncher)
+        hideLauncher();
+    m_dialogs.activate();
+}
+
+void UpdateChecker::endDialogFlow()
+{
+    m_flows.erase(flowName);
+}
+
+void UpdateChecker::checkNow()
+{
+    beginDialogFlow();
+    if (m_options.feedAddress.empty()) {
+        showUpToDate();
+        return;
+    }
+    fetch(Kind::interactive);
+}
+
+std::optional<Error> UpdateChecker::refusal(const QUrl& url) const
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return Error {L::updateAddressInvalid()};
+    if (url.scheme() == QLatin1String("https"))
+        return std::nullopt;
+    if (url.scheme() == QLatin1String("http") && m_options.security == FeedSecurity::loopbackHttpAllowed
+        && isLoopback(url))
+        return std::nullopt;
+    return Error {L::updateAddressNotHttps()};
+}
+
+void UpdateChecker::fetch(Kind kind)
+{
+    const QUrl url(QString::fromStdString(m_options.feedAddress), QUrl::StrictMode);
+    if (auto refused = refusal(url)) {
+        finished(kind, *refused);
+        return;
+    }
+    if (m_request) {
+        // One request at a time; an interactive check waits for no scheduled one.
+        if (kind == Kind::scheduled)
+            return;
+        m_request->disconnect(this);
+        static_cast<QNetworkReply*>(m_request.data())->abort();
+    }
+    m_network->setProxy(isLoopback(url) ? QNetworkProxy(QNetworkProxy::NoProxy) : QNetworkProxy());
+
+    QNetworkRequest request(url);
+    request.setTransferTimeout(transferTimeoutMs);
+    request.setRawHeader("Accept", "application/json");
+    QNetworkReply* reply = m_network->get(request);
+    m_request = reply;
+    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64) {
+        if (received > largestFeed)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, kind] {
+        reply->deleteLater();
+        m_request = nullptr;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const QByteArray body = reply->bytesAvailable() <= largestFeed ? reply->readAll() : QByteArray();
+        if (status.isValid() && status.toInt() != 200) {
+            finished(kind, Error {L::updateServerStatus(status.toInt())});
+        } else if (reply->error() != QNetworkReply::NoError) {
+            // Qt's own words for the transfer's failure, which Qt translates, under ours.
+            finished(kind, Error {L::updateServerUnreachable() + "\n" + reply->errorString().toStdString()});
+        } else if (!status.isValid()) {
+            finished(kind, Error {L::updateNoHttpAnswer()});
+        } else if (body.isEmpty()) {
+            finished(kind, Error {L::updateFeedEmpty()});
+        } else {
+            finished(kind, UpdateFeed::parse(std::string_view(body.constData(), body.size())));
+        }
+    });
+}
+
+void UpdateChecker::finished(Kind kind, const Expected<UpdateFeed>& feed)
+{
+    const bool newer = feed && compareVersions(feed->version, m_options.version) > 0;
+    if (kind == Kind::scheduled) {
+        // Found on its own: the offer comes forward only for a newer version.
+        if (newer) {
+            beginDialogFlow();
+            offer(*feed);
+        }
+        endDialogFlow();
+        return;
+    }
+    if (!feed)
+        showFailure(feed.error());
+    else if (newer)
+        offer(*feed);
+    else
+        showUpToDate();
+    endDialogFlow();
+}
+
+void UpdateChecker::showUpToDate()
+{
+    const std::string version = m_options.version.empty() ? "0" : m_options.version;
+    m_dialogs.alert(DialogPresenter::AlertStyle::informational, L::upToDate(), L::upToDateMessage(version));
+    endDialogFlow();
+}
+
+void UpdateChecker::showFailure(const Error& error)
+{
+    m_dialogs.alert(DialogPresenter::AlertStyle::warning, L::updateCheckFailed(), error.description);
+    endDialogFlow();
+}
+
+void UpdateChecker::offer(const UpdateFeed& feed)
+{
+    const QUrl page(QString::fromStdString(feed.url), QUrl::StrictMode);
+    if (auto refused = refusal(page)) {
+        showFailure(*refused);
+        return;
+    }
+    // The version the feed names and where it can be had; opening happens in the browser.
+    // Both come from the feed: the dialogs show them as plain text, never as links.
+    const bool open = m_dialogs.confirm({
+        .message = L::updateAvailableMessage(feed.version),
+        .informative = L::updateDownloadMessage(feed.url),
+        .confirmButton = {},
+        .cancelButton = {},
+    });
+    if (open)
+        m_dialogs.openInBrowser(page.toString(QUrl::FullyEncoded).toStdString());
+    endDialogFlow();
+}

@@ -1,0 +1,375 @@
+#include "shell/window/LauncherWindowController.h"
+
+#include "model/FolderMetrics.h"
+#include "model/LauncherModel.h"
+#include "platform/MainQueue.h"
+#include "platform/linux/Compositor.h"
+#include "platform/linux/WindowManager.h"
+#include "shell/window/LauncherWindow.h"
+#include "shell/window/WheelScroll.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDialog>
+#include <QEasingCurve>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+// The platform's ease-in and ease-out timing curves, as cubic Béziers.
+QEasingCurve easingFor(const AnimationCurve& curve)
+{
+    QEasingCurve easing(QEasingCurve::BezierSpline);
+    if (curve.kind == AnimationCurve::Kind::easeIn)
+        easing.addCubicBezierSegment({0.42, 0}, {1, 1}, {1, 1});
+    else
+        easing.addCubicBezierSegment({0, 0}, {0.58, 1}, {1, 1});
+    return easing;
+}
+
+bool isTextView(const QWidget* widget)
+{
+    return qobject_cast<const QLineEdit*>(widget) != nullptr || qobject_cast<const QTextEdit*>(widget) != nullptr
+        || qobject_cast<const QPlainTextEdit*>(widget) != nullptr;
+}
+
+// Only the program's dialogs and panels (the about box, the update and file dialogs) keep
+// the launcher away. Its other top-level windows never do: an XEmbed tray icon is one, and
+// so are menus and tooltips.
+bool standsInFrontOfTheLauncher(const QWidget& window)
+{
+    if (window.windowFlags() & Qt::WindowDoesNotAcceptFocus)
+        return false;
+    if (qobject_cast<const QDialog*>(&window) != nullptr)
+        return true;
+    const Qt::WindowType type = window.windowType();
+    return type == Qt::Dialog || type == Qt::Sheet || type == Qt::Tool;
+}
+
+QScreen* screenUnderPointer()
+{
+    if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos()))
+        return screen;
+    return QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+LauncherWindowController::LauncherWindowController(LauncherModel& model, PreferencesStore& preferences,
+                                                   MainQueue& mainQueue, Opener open)
+    : m_model(model)
+    , m_mainQueue(mainQueue)
+    , m_open(std::move(open))
+    , m_wheelScroll(mainQueue, [this](const ScrollEvent& scroll) { m_model.handleScroll(scroll); })
+    , m_window(std::make_unique<LauncherWindow>())
+    , m_opacityAnimation(new QVariantAnimation(this))
+{
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        m_window->setGeometry(screen->geometry());
+    m_window->setCloseRequestHandler([this] { hide(std::nullopt); });
+
+    m_rootView = new LauncherRootView(m_model, preferences, m_window.get());
+    auto* layout = new QVBoxLayout(m_window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_rootView);
+
+    m_opacityAnimation->setDuration(static_cast<int>(fadeDuration * 1000));
+    connect(m_opacityAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { m_window->setWindowOpacity(value.toDouble()); });
+
+    installMonitors();
+    m_model.addObserver(this);
+}
+
+LauncherWindowController::~LauncherWindowController()
+{
+    m_model.removeObserver(this);
+    qApp->removeEventFilter(this);
+}
+
+// --- what the model asks for ---------------------------------------------------------------
+
+void LauncherWindowController::modelRequests(const ModelIntent& intent)
+{
+    switch (intent.kind) {
+    case ModelIntent::Kind::open:
+        hide(intent.path);
+        return;
+    case ModelIntent::Kind::dismiss:
+        hide(std::nullopt);
+        return;
+    case ModelIntent::Kind::endTextEditing:
+        endTextEditing();
+        return;
+    case ModelIntent::Kind::focusSearchField:
+        m_rootView->focusSearchField();
+        return;
+    }
+}
+
+// --- monitors ------------------------------------------------------------------------------
+
+void LauncherWindowController::installMonitors()
+{
+    // An application-wide filter sees each key and wheel event as it reaches the launcher's
+    // native window, before any widget in it does: the counterpart of a local event monitor.
+    qApp->installEventFilter(this);
+}
+
+bool LauncherWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_isShown || watched == nullptr || watched != m_window->windowHandle())
+        return false;
+    m_userActionTime.note(*event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return !handleKey(*static_cast<QKeyEvent*>(event));
+    case QEvent::Wheel:
+        m_wheelScroll.handle(*static_cast<QWheelEvent*>(event));
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool LauncherWindowController::handleKey(const QKeyEvent& event)
+{
+    // Control stands in for Command: its combinations belong to the menus.
+    if (event.modifiers() & Qt::ControlModifier)
+        return true;
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_model.openFolderID())
+            endTextEditing(); // commits a folder name being edited
+        else if (m_model.isSearching())
+            m_model.launchFirstResult();
+        return false;
+    case Qt::Key_Escape:
+        if (m_model.openFolderID())
+            m_model.closeFolder();
+        else if (!m_model.searchText().empty())
+            m_model.setSearchText({}); // its hook restores the page shown before the search
+        else
+            hide(std::nullopt);
+        return false;
+    case Qt::Key_Left:
+        return handleArrow(-1);
+    case Qt::Key_Right:
+        return handleArrow(+1);
+    default:
+        return true;
+    }
+}
+
+bool LauncherWindowController::handleArrow(long long step)
+{
+    // With text in the search field the arrows move its caret; during a drag they do nothing.
+    if (!m_model.searchText().empty() || m_model.drag())
+        return true;
+    const auto folder = m_model.folder(m_model.openFolderID());
+    if (!folder) {
+        m_model.goToPage(m_model.page() + step);
+        return false;
+    }
+    if (isTextView(QApplication::focusWidget()))
+        return true;
+    const FolderMetrics metrics(static_cast<long long>(folder->apps.size()), m_model.metrics());
+    if (metrics.pageCount < 2)
+        return true;
+    m_model.goToFolderPage(metrics.shownPage(m_model.folderPage()) + step);
+    return false;
+}
+
+// --- other windows ---------------------------------------------------------------------------
+
+QWidget* LauncherWindowController::otherWindow() const
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget != m_window.get() && widget->isVisible() && standsInFrontOfTheLauncher(*widget))
+            return widget;
+    }
+    return nullptr;
+}
+
+bool LauncherWindowController::hasOtherWindow() const
+{
+    return !auxiliaryFlows.empty() || otherWindow() != nullptr;
+}
+
+// --- showing and hiding --------------------------------------------------------------------------
+
+void LauncherWindowController::show()
+{
+    if (!m_isShown && hasOtherWindow()) {
+        // Keep the about box and the update dialogs usable: they come forward instead.
+        if (QWidget* other = otherWindow()) {
+            other->raise();
+            other->activateWindow();
+        }
+        return;
+    }
+
+    if (m_memoryReturn) {
+        m_memoryReturn->cancel();
+        m_memoryReturn.reset();
+    }
+    QScreen* screen = screenUnderPointer();
+    const bool wasShown = m_isShown;
+    m_isShown = true;
+    if (!wasShown) {
+        m_model.willShow();
+        m_opacityAnimation->stop();
+        m_usesWindowOpacity = compositorRuns();
+        m_window->setWindowOpacity(m_usesWindowOpacity ? 0.0 : 1.0);
+    }
+    if (screen != nullptr) {
+        // The copy to blur must be taken while nothing of ours covers the screen.
+        if (!isOnScreen())
+            m_rootView->prepareBackdrop(screen);
+        if (m_window->screen() != screen)
+            m_window->setScreen(screen);
+        // The whole screen, not its work area: the launcher covers panels and docks too.
+        m_window->setGeometry(screen->geometry());
+    }
+    // Also what brings a minimised launcher back from its taskbar entry.
+    if (!isOnScreen())
+        m_window->showFullScreen();
+    m_window->raise();
+    m_window->activateWindow();
+
+    // After the window has taken the focus: the search field takes it from there.
+    submitGuarded(0, [this] { m_rootView->focusSearchField(); });
+
+    if (!wasShown) {
+        fadeWindow(1.0, AnimationCurve::easeOut(fadeDuration), {});
+        m_model.withAnimation(AnimationCurve::easeOut(fadeDuration), [this] { m_model.setPresented(true); });
+    }
+}
+
+void LauncherWindowController::hide(const std::optional<std::string>& thenOpen)
+{
+    if (!m_isShown) {
+        if (thenOpen)
+            open(*thenOpen);
+        return;
+    }
+    m_model.cancelGesture(); // no release will come for a press the window hides under
+    m_isShown = false;
+    endTextEditing();
+    m_model.withAnimation(AnimationCurve::easeIn(fadeDuration), [this] { m_model.setPresented(false); });
+    fadeWindow(0.0, AnimationCurve::easeIn(fadeDuration), [this, thenOpen] {
+        // A show() during the fade-out wins: no ordering out, no opening.
+        if (m_isShown)
+            return;
+        // Ordering the window out hands the focus back to the program that had it.
+        putAway();
+        if (thenOpen)
+            open(*thenOpen);
+        // Hidden for a while: what the showing freed goes back to the system. Not at
+        // once, so that showing again right away finds its memory still there.
+        if (m_memoryReturn)
+            m_memoryReturn->cancel();
+        // Showing again cancels it.
+        m_memoryReturn = submitGuarded(returnMemoryAfter, [this] {
+            if (returnMemory)
+                returnMemory();
+        });
+    });
+}
+
+bool LauncherWindowController::isOnScreen() const
+{
+    return m_window->isVisible() && !m_window->isMinimized();
+}
+
+bool LauncherWindowController::minimisesWhenHidden() const
+{
+    return m_keepsTaskbarEntry && canMinimise && canMinimise();
+}
+
+void LauncherWindowController::putAway()
+{
+    if (minimisesWhenHidden())
+        m_window->showMinimized();
+    else
+        m_window->hide();
+}
+
+void LauncherWindowController::setKeepsTaskbarEntry(bool keeps)
+{
+    m_keepsTaskbarEntry = keeps;
+    // A hidden launcher takes its new form at once: a taskbar entry appears or goes.
+    if (m_isShown || m_fadeEnd || !m_window->isVisible())
+        return;
+    if (!minimisesWhenHidden())
+        m_window->hide();
+}
+
+void LauncherWindowController::endTextEditing()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus->window() != m_window.get() || focus == m_window.get())
+        return;
+    // Taking the focus ends an edit (the folder name is committed as it loses it); the
+    // window itself keeps the keyboard so that keys still arrive.
+    m_window->setFocus(Qt::OtherFocusReason);
+    if (QApplication::focusWidget() == focus)
+        focus->clearFocus();
+}
+
+void LauncherWindowController::fadeWindow(double to, const AnimationCurve& curve, std::function<void()> completion)
+{
+    if (m_fadeEnd) {
+        m_fadeEnd->cancel();
+        m_fadeEnd.reset();
+        if (auto previous = std::exchange(m_fadeCompletion, nullptr))
+            previous();
+    }
+    m_opacityAnimation->stop();
+    if (m_usesWindowOpacity) {
+        m_opacityAnimation->setEasingCurve(easingFor(curve));
+        m_opacityAnimation->setStartValue(m_window->windowOpacity());
+        m_opacityAnimation->setEndValue(to);
+        m_opacityAnimation->start();
+    }
+    m_fadeCompletion = std::move(completion);
+    m_fadeEnd = submitGuarded(curve.duration, [this] {
+        m_fadeEnd.reset();
+        if (auto done = std::exchange(m_fadeCompletion, nullptr))
+            done();
+    });
+}
+
+// --- opening ----------------------------------------------------------------------------------------
+
+void LauncherWindowController::open(const std::string& path)
+{
+    const auto failure
+        = m_open ? m_open(path, m_userActionTime.last()) : std::optional<Error>(Error {"nothing opens applications"});
+    if (!failure)
+        return;
+    // Nothing is said about the failure; the beep is all.
+    m_mainQueue.submit([] { QApplication::beep(); }, 0);
+}
+
+WorkItemHandle LauncherWindowController::submitGuarded(double seconds, std::function<void()> work)
+{
+    return m_mainQueue.submit(
+        [alive = std::weak_ptr<int>(m_lifetime), work = std::move(work)] {
+            if (alive.lock())
+                work();
+        },
+        seconds);
+}

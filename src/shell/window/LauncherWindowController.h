@@ -1,0 +1,115 @@
+#pragma once
+
+#include "catalog/Expected.h"
+#include "platform/AnimationCurve.h"
+#include "model/LauncherModelObserver.h"
+#include "platform/WorkItem.h"
+#include "platform/linux/FreeMemory.h"
+#include "platform/linux/WindowManager.h"
+#include "shell/window/UserActionTime.h"
+#include "shell/window/WheelScroll.h"
+// LauncherRootView.h hands out a QPointer to the language step, whose type it needs whole.
+#include "views/FirstLaunchLanguageView.h"
+#include "views/LauncherRootView.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+class LauncherModel;
+class LauncherWindow;
+class MainQueue;
+class PreferencesStore;
+class QKeyEvent;
+class QVariantAnimation;
+
+// The launcher window's owner: shows the launcher on the screen under the pointer with a
+// fade, hides it with a fade and then opens an application, turns keys and the scroll
+// wheel into model operations, does what the model asks of the window (open an
+// application, hide, end text editing, focus the search field), and stays out of the way
+// of the program's other windows. Main thread only; created once and kept for the whole run.
+class LauncherWindowController final : public QObject, private LauncherModelObserver {
+public:
+    // Starts the application of a desktop entry; the error makes the controller beep.
+    // `eventTime` is the window system's time of the key press or click that asked for it.
+    using Opener = std::function<std::optional<Error>(const std::string& desktopFilePath, std::uint32_t eventTime)>;
+
+    // Builds the window and its content for `model`, and starts watching keys and the
+    // scroll wheel. Fades and the deferred search focus run on `mainQueue`; the content
+    // keeps the first-launch step's settings in `preferences`.
+    LauncherWindowController(LauncherModel& model, PreferencesStore& preferences, MainQueue& mainQueue, Opener open);
+    ~LauncherWindowController() override;
+    LauncherWindowController(const LauncherWindowController&) = delete;
+    LauncherWindowController& operator=(const LauncherWindowController&) = delete;
+
+    // Names of auxiliary windows that are open or about to open ("about", "updates"):
+    // while there is one, showing brings it to the front instead of the launcher.
+    static inline std::set<std::string> auxiliaryFlows;
+
+    LauncherWindow& window() { return *m_window; }
+    LauncherRootView& rootView() { return *m_rootView; }
+    bool isShown() const { return m_isShown; }
+    // Another window of the program is, or is about to be, in front.
+    bool hasOtherWindow() const;
+
+    void show();
+    // Fades the launcher out and then opens the application at `thenOpen`, if any.
+    void hide(const std::optional<std::string>& thenOpen);
+    // Ends any text editing in the window (the folder name field).
+    void endTextEditing();
+
+    // With a taskbar entry (the default) the hidden launcher is minimised where a window
+    // manager can give it back, so that taskbars and docks keep showing it; clicking the
+    // entry activates the program, which shows the launcher. Without one the hidden
+    // launcher is withdrawn.
+    void setKeepsTaskbarEntry(bool keeps);
+    // Whether the desktop can minimise the window and give it back (replaceable for tests).
+    std::function<bool()> canMinimise = windowManagerMinimises;
+
+    static constexpr double fadeDuration = 0.4;
+    // How long the launcher stays hidden before the memory its showing freed is returned,
+    // and how it is returned (replaceable for tests).
+    static constexpr double returnMemoryAfter = 1.0;
+    std::function<void()> returnMemory = returnFreedMemory;
+
+private:
+    void modelRequests(const ModelIntent& intent) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void installMonitors();
+    // True when the key goes on to the window (the focused field), false when it is used up.
+    bool handleKey(const QKeyEvent& event);
+    bool handleArrow(long long step);
+    void open(const std::string& path);
+    QWidget* otherWindow() const;
+    // Mapped and not minimised: what covers the screen while shown.
+    bool isOnScreen() const;
+    bool minimisesWhenHidden() const;
+    // The end of hiding: minimised to the taskbar entry, or withdrawn.
+    void putAway();
+    // Fades the window's opacity (where a compositor shows it) and runs `completion`
+    // when the fade ends. A fade that starts while another runs ends that one at once,
+    // completion included.
+    void fadeWindow(double to, const AnimationCurve& curve, std::function<void()> completion);
+    WorkItemHandle submitGuarded(double seconds, std::function<void()> work);
+
+    LauncherModel& m_model;
+    MainQueue& m_mainQueue;
+    Opener m_open;
+    WheelScroll m_wheelScroll;
+    UserActionTime m_userActionTime;
+    std::unique_ptr<LauncherWindow> m_window;
+    LauncherRootView* m_rootView; // owned by the window
+    bool m_isShown = false;
+    bool m_usesWindowOpacity = false;
+    bool m_keepsTaskbarEntry = true;
+    QVariantAnimation* m_opacityAnimation; // owned by this
+    std::function<void()> m_fadeCompletion;
+    WorkItemHandle m_fadeEnd;
+    WorkItemHandle m_memoryReturn;
+    // Deferred work holds this weakly, so it does nothing once the controller is gone.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
+};

@@ -1,0 +1,53 @@
+#include "shell/instance/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = Command::Kind;
+
+struct Accepted {
+    std::vector<std::string> arguments;
+    Command expected;
+};
+
+TEST(CommandLine, AcceptsEachCommandOfTheTable)
+{
+    const std::vector<Accepted> cases {
+        {{}, {Kind::launch, {}, {}}},
+        {{"--toggle"}, {Kind::toggle, {}, {}}},
+        {{"--show"}, {Kind::show, {}, {}}},
+        {{"--hide"}, {Kind::hide, {}, {}}},
+        {{"--export", "out.json"}, {Kind::exportLayout, "out.json", {}}},
+        {{"--import", "/tmp/in put.json"}, {Kind::importLayout, "/tmp/in put.json", {}}},
+        {{"--rescan"}, {Kind::rescan, {}, {}}},
+        {{"--help"}, {Kind::help, {}, {}}},
+        {{"--screenshot", "shot.png"}, {Kind::launch, {}, "shot.png"}},
+        // A file name that looks like an option is still the file.
+        {{"--export", "--hide"}, {Kind::exportLayout, "--hide", {}}},
+    };
+    for (const auto& [arguments, expected] : cases) {
+        const auto parsed = parseCommandLine(arguments);
+        ASSERT_TRUE(parsed) << ::testing::PrintToString(arguments) << ": " << parsed.error().description;
+        EXPECT_EQ(parsed.value(), expected) << ::testing::PrintToString(arguments);
+    }
+}
+
+TEST(CommandLine, RefusesWhatItCannotMeanExactly)
+{
+    const std::vector<std::vector<std::string>> cases {
+        {"--export"},
+        {"--import", ""},
+        {"--frobnicate"},
+        {"layout.json"},
+        {"--show", "--hide"},
+        {"--export", "a.json", "--import", "b.json"},
+        {"--screenshot"},
+        {"--screenshot", "shot.png", "--hide"},
+        {"--toggle", "--screenshot", "shot.png"},
+    };
+    for (const auto& arguments : cases)
+        EXPECT_FALSE(parseCommandLine(arguments)) << ::testing::PrintToString(arguments);
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+#include "shell/instance/ModelCommands.h"
+
+#include "support/ModelFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using instance_protocol::Reply;
+using instance_protocol::Request;
+
+class ModelCommandsTest : public ModelFixture { };
+
+TEST_F(ModelCommandsTest, ExportThenImportRestoresTheLayout)
+{
+    makeModel("Zed,[Tools: Gimp,Vim],Alpha");
+    const auto exported = model_commands::run(model(), {"export", {}});
+    ASSERT_TRUE(exported);
+    ASSERT_EQ(exported->status, 0) << exported->message;
+    EXPECT_NE(exported->data.find("\"tilewarden-layout\""), std::string::npos);
+
+    model().sortByName();
+    ASSERT_NE(layout(), "Zed,[Tools: Gimp,Vim],Alpha");
+    const auto imported = model_commands::run(model(), {"import", exported->data});
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(imported->status, 0) << imported->message;
+    EXPECT_EQ(layout(), "Zed,[Tools: Gimp,Vim],Alpha");
+    EXPECT_EQ(savedLayout(), "Zed,[Tools: Gimp,Vim],Alpha");
+}
+
+TEST_F(ModelCommandsTest, AFailedImportSaysSoInTheAlertsWordsAndChangesNothing)
+{
+    makeModel("Alpha,Zed");
+    const int saves = saveCount();
+    for (const std::string& bytes : {std::string(), std::string("[1,2]"), std::string("\xff\xfe garbage")}) {
+        const auto reply = model_commands::run(model(), {"import", bytes});
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 1);
+        EXPECT_EQ(reply->message, "Import Failed: The file is not an Tilewarden layout.");
+    }
+    EXPECT_EQ(layout(), "Alpha,Zed");
+    EXPECT_EQ(saveCount(), saves);
+}
+
+TEST_F(ModelCommandsTest, RescanStartsOneBackgroundScanAndOthersAreNotItsBusiness)
+{
+    makeModel("Alpha");
+    const auto reply = model_commands::run(model(), {"rescan", {}});
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 0);
+    EXPECT_EQ(runner.pendingCount(), 1u);
+    EXPECT_FALSE(model_commands::run(model(), {"show", {}}));
+}
+
+} // namespace

@@ -1,0 +1,450 @@
+#include "shell/window/LauncherWindowController.h"
+
+#include "model/FolderMetrics.h"
+#include "shell/window/LauncherWindow.h"
+#include "support/ModelFixture.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using layout_text::pathOf;
+
+// The controller on a real model with virtual time: fades end when the test advances
+// the queue, and "opening" an application records its path.
+class ControllerTest : public ModelFixture {
+protected:
+    void start(std::string_view savedLayout = {})
+    {
+        if (savedLayout.empty()) {
+            installed = layout_text::apps("Alpha,Beta");
+            for (int i = 0; i < 40; ++i)
+                installed.push_back(layout_text::app("Filler" + std::to_string(100 + i)));
+            makeModel();
+        } else {
+            makeModel(savedLayout);
+        }
+        controller = std::make_unique<LauncherWindowController>(
+            model(), preferences, queue, [this](const std::string& path, std::uint32_t eventTime) {
+                opened.push_back(path);
+                openedAt.push_back(eventTime);
+                return openFails ? std::optional<Error>(Error {"refused"}) : std::nullopt;
+            });
+    }
+
+    ~ControllerTest() override
+    {
+        LauncherWindowController::auxiliaryFlows.clear();
+        controller.reset();
+    }
+
+    void showSettled()
+    {
+        controller->show();
+        queue.advance(LauncherWindowController::fadeDuration);
+        QCoreApplication::processEvents(); // the content reports its size
+    }
+
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(controller->window().windowHandle(), key, modifiers);
+    }
+
+    bool windowShown() { return controller->window().isVisible(); }
+
+    std::unique_ptr<LauncherWindowController> controller;
+    std::vector<std::string> opened;
+    std::vector<std::uint32_t> openedAt;
+    bool openFails = false;
+};
+
+TEST_F(ControllerTest, ShowCoversTheScreenFadesTheContentInAndFocusesTheSearch)
+{
+    start();
+    model().setSearchText("Bet");
+    QLineEdit* search = controller->rootView().searchField();
+    controller->show();
+    EXPECT_TRUE(controller->isShown());
+    EXPECT_TRUE(windowShown());
+    EXPECT_EQ(controller->window().geometry(), QGuiApplication::primaryScreen()->geometry());
+    EXPECT_TRUE(model().presented());
+    EXPECT_EQ(model().searchText(), "") << "willShow() resets the search";
+    EXPECT_EQ(runner.pendingCount(), 1u) << "willShow() starts a rescan";
+    EXPECT_NE(controller->window().focusWidget(), search) << "the focus request waits for the next turn";
+    queue.runDue();
+    EXPECT_EQ(controller->window().focusWidget(), search);
+
+    // Showing again re-focuses but neither resets nor rescans.
+    model().setSearchText("Al");
+    controller->window().setFocus();
+    ASSERT_NE(controller->window().focusWidget(), search);
+    controller->show();
+    queue.runDue();
+    EXPECT_EQ(model().searchText(), "Al");
+    EXPECT_EQ(runner.pendingCount(), 1u);
+    EXPECT_EQ(controller->window().focusWidget(), search);
+}
+
+TEST_F(ControllerTest, HideFadesOutThenOrdersOutAndOpens)
+{
+    start();
+    showSettled();
+    controller->hide(pathOf("Beta"));
+    EXPECT_FALSE(controller->isShown());
+    EXPECT_FALSE(model().presented());
+    EXPECT_TRUE(windowShown()) << "still fading";
+    EXPECT_TRUE(opened.empty());
+    queue.advance(LauncherWindowController::fadeDuration);
+    EXPECT_FALSE(windowShown());
+    EXPECT_EQ(opened, std::vector<std::string> {pathOf("Beta")});
+}
+
+TEST_F(ControllerTest, ShowDuringTheFadeOutWinsOverWithdrawingAndOpening)
+{
+    start();
+    showSettled();
+    controller->hide(pathOf("Beta"));
+    queue.advance(0.2);
+    controller->show();
+    queue.advance(2);
+    EXPECT_TRUE(controller->isShown());
+    EXPECT_TRUE(windowShown());
+    EXPECT_TRUE(model().presented());
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(ControllerTest, MemoryGoesBackOnceTheLauncherHasStayedHiddenAWhile)
+{
+    start();
+    int returns = 0;
+    controller->returnMemory = [&] { ++returns; };
+    showSettled();
+    controller->hide(std::nullopt);
+    queue.advance(LauncherWindowController::fadeDuration);
+    EXPECT_FALSE(windowShown());
+    EXPECT_EQ(returns, 0) << "not while it may be shown again at once";
+    queue.advance(LauncherWindowController::returnMemoryAfter);
+    EXPECT_EQ(returns, 1);
+
+    // Shown again before the time is up: the memory stays.
+    controller->hide(std::nullopt); // already hidden: nothing
+    showSettled();
+    controller->hide(std::nullopt);
+    queue.advance(LauncherWindowController::fadeDuration);
+    controller->show();
+    queue.advance(LauncherWindowController::returnMemoryAfter + 1);
+    EXPECT_EQ(returns, 1);
+}
+
+TEST_F(ControllerTest, HidingWhileHiddenOpensAtOnceOrDoesNothing)
+{
+    start();
+    controller->hide(std::nullopt);
+    EXPECT_TRUE(opened.empty());
+    controller->hide(pathOf("Alpha"));
+    EXPECT_EQ(opened, std::vector<std::string> {pathOf("Alpha")});
+    openFails = true;
+    controller->hide(pathOf("Alpha"));
+    EXPECT_EQ(queue.pendingCount(), 1u) << "a failed opening only schedules the beep";
+    queue.runDue();
+}
+
+TEST_F(ControllerTest, AnotherWindowOfTheProgramComesForwardInsteadOfTheLauncher)
+{
+    start();
+    LauncherWindowController::auxiliaryFlows.insert("about");
+    controller->show();
+    EXPECT_FALSE(controller->isShown());
+    EXPECT_FALSE(windowShown());
+    LauncherWindowController::auxiliaryFlows.clear();
+
+    QDialog dialog;
+    dialog.show();
+    EXPECT_TRUE(controller->hasOtherWindow());
+    controller->show();
+    EXPECT_FALSE(controller->isShown());
+    dialog.hide();
+    EXPECT_FALSE(controller->hasOtherWindow());
+    controller->show();
+    EXPECT_TRUE(controller->isShown());
+    // Once shown, a dialog opening does not stop a re-show.
+    dialog.show();
+    controller->show();
+    EXPECT_TRUE(controller->isShown());
+}
+
+TEST_F(ControllerTest, OnlyDialogsAndPanelsKeepTheLauncherAway)
+{
+    start();
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> make;
+        bool keepsAway;
+    };
+    const std::vector<Case> cases {
+        // Qt's XEmbed tray icon is a frameless top-level window of the program.
+        {"tray icon window",
+         [] { return std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint); },
+         false},
+        {"plain top-level window", [] { return std::make_unique<QWidget>(); }, false},
+        {"menu", [] { return std::make_unique<QMenu>(); }, false},
+        {"tooltip", [] { return std::make_unique<QWidget>(nullptr, Qt::ToolTip); }, false},
+        {"dialog", [] { return std::make_unique<QDialog>(); }, true},
+        {"message box", [] { return std::make_unique<QMessageBox>(); }, true},
+        {"tool panel", [] { return std::make_unique<QWidget>(nullptr, Qt::Tool); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto window = c.make();
+        window->resize(80, 40);
+        window->show();
+        ASSERT_TRUE(window->isVisible());
+        EXPECT_EQ(controller->hasOtherWindow(), c.keepsAway);
+        controller->show();
+        EXPECT_EQ(controller->isShown(), !c.keepsAway);
+        controller->hide(std::nullopt);
+        queue.advance(LauncherWindowController::fadeDuration);
+    }
+}
+
+TEST_F(ControllerTest, WithATaskbarEntryTheHiddenLauncherIsMinimisedAndComesBackFromIt)
+{
+    start();
+    controller->canMinimise = [] { return true; };
+    showSettled();
+    const auto hideSettled = [this] {
+        controller->hide(std::nullopt);
+        queue.advance(LauncherWindowController::fadeDuration);
+        ASSERT_FALSE(controller->isShown());
+    };
+
+    hideSettled();
+    EXPECT_TRUE(controller->window().isVisible()) << "a minimised window keeps its taskbar entry";
+    EXPECT_TRUE(controller->window().isMinimized());
+
+    // Showing (the program activated from its taskbar entry, or the hot key) gives the
+    // window back, with the fade.
+    controller->show();
+    EXPECT_TRUE(controller->isShown());
+    EXPECT_FALSE(controller->window().isMinimized());
+    EXPECT_TRUE(model().presented());
+    queue.advance(LauncherWindowController::fadeDuration);
+
+    // Without the entry the hidden launcher is withdrawn, and switching the entry off
+    // withdraws a minimised one at once.
+    hideSettled();
+    ASSERT_TRUE(controller->window().isMinimized());
+    controller->setKeepsTaskbarEntry(false);
+    EXPECT_FALSE(controller->window().isVisible());
+    showSettled();
+    hideSettled();
+    EXPECT_FALSE(controller->window().isVisible());
+}
+
+TEST_F(ControllerTest, WithoutAWindowManagerTheHiddenLauncherIsWithdrawn)
+{
+    start();
+    controller->canMinimise = [] { return false; };
+    showSettled();
+    controller->hide(std::nullopt);
+    queue.advance(LauncherWindowController::fadeDuration);
+    EXPECT_FALSE(controller->window().isVisible()) << "nothing would give a minimised window back";
+}
+
+TEST_F(ControllerTest, EscapeClosesTheFolderThenClearsTheSearchThenHides)
+{
+    start("Alpha,[Tools: Gimp,Vim],Zed");
+    showSettled();
+    model().openFolder(folderID("Tools"));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(model().openFolderID());
+    EXPECT_TRUE(controller->isShown());
+
+    model().setSearchText(" ");
+    press(Qt::Key_Escape);
+    EXPECT_EQ(model().searchText(), "");
+    EXPECT_TRUE(controller->isShown());
+
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(controller->isShown());
+    queue.advance(1);
+    EXPECT_FALSE(windowShown());
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(ControllerTest, ReturnOpensTheFirstResultOnlyWhileSearching)
+{
+    start();
+    showSettled();
+    press(Qt::Key_Return);
+    EXPECT_TRUE(controller->isShown()) << "no search: nothing happens";
+
+    model().setSearchText("bet");
+    press(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(controller->isShown());
+    queue.advance(LauncherWindowController::fadeDuration);
+    EXPECT_EQ(opened, std::vector<std::string> {pathOf("Beta")});
+}
+
+// The stamps of the mouse button events that reached a window, as the window system set them.
+class ButtonStamps final : public QObject {
+public:
+    explicit ButtonStamps(QWindow* window) : m_window(window) { qApp->installEventFilter(this); }
+    std::vector<std::uint32_t> stamps;
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool button = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease;
+        if (watched == m_window && button)
+            stamps.push_back(static_cast<std::uint32_t>(static_cast<QInputEvent*>(event)->timestamp()));
+        return false;
+    }
+    QWindow* m_window;
+};
+
+// The window system stamps each event with its time (the X server's on X11); the program
+// that opens gets the time of the key press or click that asked for it, so that a window
+// manager with focus-stealing prevention lets its window come to the front.
+TEST_F(ControllerTest, OpeningHandsOnTheTimeOfTheKeyOrClickThatAskedForIt)
+{
+    preferences.setBoolean("languageStepShown", true); // it would cover the grid
+    start();
+    QWindow* window = nullptr;
+    const auto sendKey = [&](Qt::Key key, std::uint32_t time) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        event.setTimestamp(time);
+        QCoreApplication::sendEvent(window, &event);
+    };
+    struct Step {
+        const char* what;
+        std::string opens;
+        // Acts, and answers the time the opening should get.
+        std::function<std::uint32_t()> act;
+    };
+    const std::vector<Step> steps {
+        {"no key or click yet: unknown", pathOf("Beta"),
+         [&] {
+             controller->hide(pathOf("Beta"));
+             return 0u;
+         }},
+        {"Return on a search", pathOf("Beta"),
+         [&] {
+             model().setSearchText("bet");
+             sendKey(Qt::Key_Return, 5000);
+             return 5000u;
+         }},
+        {"a click on a tile: its release", pathOf("Alpha"),
+         [&] {
+             ButtonStamps buttons(window);
+             QWidget* grid = controller->rootView().findChild<QWidget*>(QStringLiteral("gridLayer"));
+             const Point cell = model().metrics().cellCenter(0);
+             const QPoint icon = grid->mapTo(&controller->window(), QPoint(static_cast<int>(cell.x),
+                                                                        static_cast<int>(cell.y - model().metrics().iconCenterOffset())));
+             // Through the window, the way the window system delivers a click.
+             QTest::mousePress(window, Qt::LeftButton, {}, icon);
+             QTest::mouseRelease(window, Qt::LeftButton, {}, icon, 30);
+             EXPECT_EQ(buttons.stamps.size(), 2u);
+             return buttons.stamps.size() == 2 && buttons.stamps[0] != buttons.stamps[1] ? buttons.stamps[1] : 1u;
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        opened.clear();
+        openedAt.clear();
+        showSettled();
+        window = controller->window().windowHandle();
+        const std::uint32_t time = step.act();
+        EXPECT_FALSE(controller->isShown());
+        // Nothing after the action counts: the launcher is fading out.
+        sendKey(Qt::Key_A, 9999);
+        queue.advance(LauncherWindowController::fadeDuration);
+        EXPECT_EQ(opened, std::vector<std::string> {step.opens});
+        EXPECT_EQ(openedAt, std::vector<std::uint32_t> {time});
+    }
+}
+
+TEST_F(ControllerTest, ArrowsTurnPagesUnlessTheyBelongToTheSearchFieldOrAMenu)
+{
+    start();
+    showSettled();
+    ASSERT_EQ(model().pageCount(model().displayedItems()), 2);
+
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::string searchText;
+        long long expectedPage;
+    };
+    const std::vector<Step> steps {
+        {Qt::Key_Left, Qt::NoModifier, "", 0},      // the first page stays
+        {Qt::Key_Right, Qt::NoModifier, "", 1},
+        {Qt::Key_Right, Qt::NoModifier, "", 1},     // the last page stays
+        {Qt::Key_Left, Qt::ControlModifier, "", 1}, // Control belongs to the menus
+        {Qt::Key_Left, Qt::NoModifier, "", 0},
+    };
+    for (const auto& step : steps) {
+        press(step.key, step.modifiers);
+        EXPECT_EQ(model().page(), step.expectedPage) << "after key " << step.key;
+    }
+    // With text in the search field the arrows move the caret; the results stay on page 0.
+    model().setSearchText("Filler1");
+    press(Qt::Key_Right);
+    EXPECT_EQ(model().page(), 0);
+}
+
+TEST_F(ControllerTest, ArrowsTurnTheOpenFoldersPagesWhenItHasSeveral)
+{
+    std::string members;
+    for (int i = 0; i < 80; ++i)
+        members += (i ? "," : "") + std::string("Member") + std::to_string(100 + i);
+    start("Alpha,[Big: " + members + "],[Small: Gimp,Vim]");
+    showSettled();
+    const FolderMetrics big(80, model().metrics());
+    ASSERT_GE(big.pageCount, 2);
+
+    model().openFolder(folderID("Big"));
+    controller->endTextEditing();
+    press(Qt::Key_Right);
+    EXPECT_EQ(model().folderPage(), 1);
+    press(Qt::Key_Left);
+    press(Qt::Key_Left);
+    EXPECT_EQ(model().folderPage(), 0);
+    EXPECT_EQ(model().page(), 0);
+
+    model().closeFolder();
+    model().openFolder(folderID("Small"));
+    press(Qt::Key_Right);
+    EXPECT_EQ(model().folderPage(), 0);
+    EXPECT_EQ(model().page(), 0) << "a one-page folder lets the arrows through";
+}
+
+TEST_F(ControllerTest, TheWheelTurnsPagesOnlyWhileShown)
+{
+    start();
+    const auto wheel = [this](int notches) {
+        QWheelEvent event({500, 500}, {500, 500}, {}, {0, notches * 120}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(controller->window().windowHandle(), &event);
+    };
+    showSettled();
+    wheel(-1);
+    EXPECT_EQ(model().page(), 1);
+    controller->hide(std::nullopt);
+    wheel(1);
+    EXPECT_EQ(model().page(), 1) << "the hiding launcher ignores the wheel";
+}
+
+} // namespace
