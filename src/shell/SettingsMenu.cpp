@@ -216,7 +216,7 @@ void SettingsMenu::refresh()
 
 void SettingsMenu::toggleOpenAtLogin()
 {
-    if (login_item::toggle(loginProgram))
+    if (!login_item::toggle(loginProgram))
         m_dialogs.beep();
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 class BackgroundLayer;
+class DesktopBackdropSource;
 class FolderPanel;
 class GlassCircleButton;
 class GridLayer;
@@ -47,7 +48,9 @@ public:
     LauncherRootView(LauncherModel& model, PreferencesStore& preferences, QWidget* parent = nullptr);
     ~LauncherRootView() override;
 
-    // Grabs and blurs the desktop about to be covered (X11); call before each showing.
+    // Where the background reads the desktop it blurs; not owned.
+    void setBackdropSource(DesktopBackdropSource* source);
+    // Reads and blurs the desktop about to be covered; call before each showing.
     void prepareBackdrop(QScreen* screen);
     void focusSearchField();
     QLineEdit* searchField() const;

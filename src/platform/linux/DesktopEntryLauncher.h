@@ -14,6 +14,6 @@ namespace desktop_entry_launcher {
 // Nothing on success; otherwise why the entry could not be started. `eventTime` is the X
 // server time of the user's action that opened it (0: unknown, the time of the launch is
 // used): window managers let the program's window come to the front for that action.
-std::optional<Error> launch(const std::string& desktopFilePath, std::uint32_t eventTime);
+Expected<void> launch(const std::string& desktopFilePath, std::uint32_t eventTime);
 
 } // namespace desktop_entry_launcher
