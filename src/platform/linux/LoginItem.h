@@ -2,7 +2,6 @@
 
 #include "catalog/Expected.h"
 
-#include <optional>
 #include <string>
 
 // Opening Tilewarden at login, through the desktop's XDG autostart folder: the entry
