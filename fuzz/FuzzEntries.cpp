@@ -233,7 +233,7 @@ Finding exchangeImport(std::string_view bytes, const std::string& scratch)
     const Layout before = model.items();
     const auto savedBefore = atomic_file::read(store.layoutPath());
 
-    if (model.importLayout(bytes)) {
+    if (!model.importLayout(bytes)) {
         if (model.items() != before)
             return "a rejected document changed the layout";
         if (atomic_file::read(store.layoutPath()) != savedBefore)
@@ -261,7 +261,7 @@ Finding exchangeImport(std::string_view bytes, const std::string& scratch)
     if (!exported)
         return "an imported layout cannot be exported: " + exported.error().description;
     const Layout imported = model.items();
-    if (model.importLayout(exported.value()) || model.items() != imported)
+    if (!model.importLayout(exported.value()) || model.items() != imported)
         return "an exported layout does not import as it was";
     queue.advance(60);
     return std::nullopt;

@@ -1,9 +1,9 @@
 // Keystroke to results over 10,000 applications, and laying out a 9 × 6 page.
+#include "catalog/BackgroundRunner.h"
 #include "catalog/LayoutStore.h"
 #include "catalog/MemoryPreferencesStore.h"
 #include "localization/L.h"
 #include "model/LauncherModel.h"
-#include "platform/BackgroundRunner.h"
 #include "support/TempDir.h"
 #include "support/VirtualMainQueue.h"
 

@@ -4,12 +4,12 @@
 // B6 paints the whole window into an image. B7 runs the real path of a frame: pointer
 // event, model, view update, repaint of the changed region into the window's backing
 // store and its flush to the screen. Animation time is stepped at 60 frames a second.
+#include "catalog/BackgroundRunner.h"
 #include "catalog/IconCache.h"
 #include "catalog/LayoutStore.h"
 #include "catalog/MemoryPreferencesStore.h"
 #include "localization/L.h"
 #include "model/LauncherModel.h"
-#include "platform/BackgroundRunner.h"
 #include "platform/qt/DesktopIcons.h"
 #include "support/TempDir.h"
 #include "support/VirtualMainQueue.h"

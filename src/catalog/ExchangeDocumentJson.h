@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalog/ExchangeDocument.h"
-#include "catalog/Expected.h"
+#include "base/Expected.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalog/AppInfo.h"
-#include "catalog/ObserverList.h"
+#include "base/ObserverList.h"
 #include "catalog/Timestamp.h"
 #include "catalog/UnicodeText.h"
 

@@ -179,5 +179,7 @@ void JsonPreferencesStore::write()
     } catch (const json::exception&) {
         return; // cannot happen: keys and texts are checked, the file was parsed as UTF-8
     }
-    atomic_file::write(m_path, bytes); // a failure keeps the value for this run only
+    // A failure keeps the value for this run only: the store has no one to tell, and the
+    // next change writes the whole file again.
+    (void)atomic_file::write(m_path, bytes);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/Expected.h"
+#include "base/Expected.h"
 #include "catalog/MissingApp.h"
 
 #include <nlohmann/json_fwd.hpp>

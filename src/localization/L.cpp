@@ -1,6 +1,6 @@
 #include "localization/L.h"
 
-#include "catalog/ObserverList.h"
+#include "base/ObserverList.h"
 #include "localization/StringTable.h"
 #include "platform/PreferencesStore.h"
 

@@ -22,7 +22,7 @@
 // Everything here runs on the main thread; the current language is a plain process-wide
 // value without locking.
 
-#include "catalog/Subscription.h"
+#include "base/Subscription.h"
 #include "localization/AppLanguage.h"
 
 #include <functional>

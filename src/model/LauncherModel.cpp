@@ -1,10 +1,11 @@
 #include "model/LauncherModel.h"
 
+#include "catalog/BackgroundRunner.h"
 #include "catalog/LayoutReconciler.h"
 #include "catalog/LayoutStore.h"
 #include "localization/L.h"
 #include "model/GridBounds.h"
-#include "platform/BackgroundRunner.h"
+#include "model/SearchIndex.h"
 #include "platform/Clock.h"
 #include "platform/MainQueue.h"
 #include "platform/PreferencesStore.h"

@@ -2,7 +2,7 @@
 
 #include "catalog/AppInfo.h"
 #include "catalog/BackgroundTheme.h"
-#include "catalog/Expected.h"
+#include "base/Expected.h"
 #include "catalog/LaunchItem.h"
 #include "catalog/MissingApp.h"
 #include "localization/AppLanguage.h"
@@ -174,8 +174,8 @@ public:
 
     // --- exchange document -----------------------------------------------------------------------
     Expected<std::string> exportLayoutData() const;
-    // nullopt on success; otherwise the error (the "not a layout" text) and the model untouched.
-    std::optional<Error> importLayout(std::string_view bytes);
+    // On failure the error carries the "not a layout" text and the model is untouched.
+    Expected<void> importLayout(std::string_view bytes);
     // A document is far smaller; anything larger is refused before it is read.
     static constexpr std::size_t maxLayoutDocumentSize = 16 * 1024 * 1024;
     // The bytes of the document file at `path` for importLayout(), or the import's failure

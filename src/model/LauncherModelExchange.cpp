@@ -96,7 +96,7 @@ Expected<std::string> LauncherModel::readLayoutDocument(const std::string& path)
     return Error {std::strerror(content.error)};
 }
 
-std::optional<Error> LauncherModel::importLayout(std::string_view bytes)
+Expected<void> LauncherModel::importLayout(std::string_view bytes)
 {
     const Operation operation(m_delivery, "importLayout");
     auto document = exchange_document_json::read(bytes);
@@ -124,5 +124,5 @@ std::optional<Error> LauncherModel::importLayout(std::string_view bytes)
     saveMissingApps();
     save();
     goToPage(0);
-    return std::nullopt;
+    return {};
 }

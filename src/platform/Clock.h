@@ -1,7 +1,5 @@
 #pragma once
 
-#include "catalog/Timestamp.h"
-
 #include <chrono>
 
 // A reading that only ever moves forward, for measuring intervals between events.
@@ -13,6 +11,8 @@ using MonotonicTime = std::chrono::steady_clock::time_point;
 class Clock {
 public:
     virtual ~Clock() = default;
-    virtual Timestamp now() const = 0;
+    // The catalog's Timestamp; spelled out so that the platform's interfaces stand
+    // below the catalog, which stores such dates.
+    virtual std::chrono::system_clock::time_point now() const = 0;
     virtual MonotonicTime monotonicNow() const = 0;
 };

@@ -1,13 +1,11 @@
 #include "views/BackgroundLayer.h"
 
-#include "platform/linux/X11ScreenGrab.h"
-#include "views/ImageEffects.h"
+#include "graphics/ImageEffects.h"
+#include "views/DesktopBackdropSource.h"
 #include "views/Painting.h"
 
-#include <QGuiApplication>
 #include <QPaintEngine>
 #include <QPaintEvent>
-#include <QtGui/qguiapplication_platform.h>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
@@ -16,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -27,20 +26,6 @@ constexpr int compositeReduction = 2;
 constexpr double backdropSigma = 3.5; // pixels of the reduced picture
 constexpr double gradientOpacity = 0.58;
 constexpr double glowRadius = 900;
-
-const QNativeInterface::QX11Application* x11Screen()
-{
-#if QT_CONFIG(xcb)
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->display() == nullptr || x11->connection() == nullptr)
-        return nullptr;
-    return x11;
-#else
-    return nullptr;
-#endif
-}
 
 QColor rgb(double r, double g, double b)
 {
@@ -172,21 +157,18 @@ void BackgroundLayer::setTheme(BackgroundTheme theme)
 
 void BackgroundLayer::prepareBackdrop(QScreen* screen)
 {
-    const auto* x11 = x11Screen();
-    if (screen == nullptr || x11 == nullptr) {
+    std::optional<DesktopBackdropSource::Picture> picture;
+    if (screen != nullptr && m_backdropSource != nullptr)
+        picture = m_backdropSource->read(*screen, backdropReduction);
+    if (!picture) {
         setBackdrop({}, true);
         return;
     }
-    // Straight from the X server's memory, reduced on the way: a full-size copy through
-    // the socket costs more than everything else a showing does.
-    if (!m_screenGrab)
-        m_screenGrab = std::make_unique<X11ScreenGrab>();
-    const QRect area(screen->geometry().topLeft(), screen->geometry().size() * screen->devicePixelRatio());
-    if (auto reduced = m_screenGrab->grab(x11->connection(), x11->display(), area, backdropReduction)) {
-        setReducedBackdrop(std::move(*reduced));
+    if (picture->reduction == backdropReduction) {
+        setReducedBackdrop(std::move(picture->image));
         return;
     }
-    setBackdrop(screen->grabWindow(0).toImage(), false);
+    setBackdrop(picture->image, false);
 }
 
 void BackgroundLayer::setBackdrop(const QImage& image, bool blurred)

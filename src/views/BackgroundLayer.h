@@ -7,11 +7,10 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
+class DesktopBackdropSource;
 class QScreen;
-class X11ScreenGrab;
 
 // The launcher's background: the desktop it covers, blurred, with the theme's diagonal
 // gradient over it at 0.58 and a soft white glow from the middle of the top edge.
@@ -29,8 +28,11 @@ public:
     void setTheme(BackgroundTheme theme);
     BackgroundTheme theme() const { return m_theme; }
 
-    // Grabs the screen the launcher is about to cover and blurs it, once per showing.
-    // Call it just before the window appears. On X11 only; elsewhere the tint is used.
+    // Where prepareBackdrop() reads the desktop; not owned. Without one, or where it
+    // reads nothing, the tint is used.
+    void setBackdropSource(DesktopBackdropSource* source) { m_backdropSource = source; }
+    // Reads the screen the launcher is about to cover and blurs it, once per showing.
+    // Call it just before the window appears.
     void prepareBackdrop(QScreen* screen);
     // Uses `image` as the desktop behind the launcher (already blurred or not).
     void setBackdrop(const QImage& image, bool blurred);
@@ -70,5 +72,5 @@ private:
     std::vector<QImage> m_doublings;
     std::vector<std::uint32_t> m_scratch;
     bool m_stale = true;
-    std::unique_ptr<X11ScreenGrab> m_screenGrab; // made on the first grab; keeps its memory
+    DesktopBackdropSource* m_backdropSource = nullptr;
 };

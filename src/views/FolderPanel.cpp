@@ -1,10 +1,10 @@
 #include "views/FolderPanel.h"
 
 #include "catalog/UnicodeText.h"
+#include "graphics/ImageEffects.h"
 #include "localization/L.h"
 #include "model/LauncherModel.h"
 #include "views/IconTile.h"
-#include "views/ImageEffects.h"
 #include "views/PageDots.h"
 #include "views/Painting.h"
 #include "views/PictureCache.h"

@@ -102,6 +102,11 @@ std::vector<AppLanguage> LauncherRootView::offeredLanguages()
     return {AppLanguage::selectable.begin(), AppLanguage::selectable.end()};
 }
 
+void LauncherRootView::setBackdropSource(DesktopBackdropSource* source)
+{
+    m_background->setBackdropSource(source);
+}
+
 void LauncherRootView::prepareBackdrop(QScreen* screen)
 {
     m_background->prepareBackdrop(screen);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/Subscription.h"
+#include "base/Subscription.h"
 #include "localization/AppLanguage.h"
 #include "model/GridMetrics.h"
 #include "model/LauncherModelObserver.h"
@@ -23,6 +23,7 @@
 #include <vector>
 
 class BackgroundLayer;
+class DesktopBackdropSource;
 class FolderPanel;
 class GlassCircleButton;
 class GridLayer;
@@ -48,7 +49,9 @@ public:
     LauncherRootView(LauncherModel& model, PreferencesStore& preferences, QWidget* parent = nullptr);
     ~LauncherRootView() override;
 
-    // Grabs and blurs the desktop about to be covered (X11); call before each showing.
+    // Where the background reads the desktop it blurs; not owned.
+    void setBackdropSource(DesktopBackdropSource* source);
+    // Reads and blurs the desktop about to be covered; call before each showing.
     void prepareBackdrop(QScreen* screen);
     void focusSearchField();
     QLineEdit* searchField() const;

@@ -1,9 +1,9 @@
 #include "views/PictureCache.h"
 
 #include "catalog/IconCache.h"
+#include "graphics/ImageEffects.h"
 #include "views/AppIconImage.h"
 #include "views/FolderIcon.h"
-#include "views/ImageEffects.h"
 #include "views/ItemIcon.h"
 #include "views/TileLabel.h"
 

@@ -1,6 +1,6 @@
 #include "views/TileLabel.h"
 
-#include "views/ImageEffects.h"
+#include "graphics/ImageEffects.h"
 #include "views/Painting.h"
 
 #include <QFontMetricsF>

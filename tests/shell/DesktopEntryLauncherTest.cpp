@@ -38,7 +38,7 @@ TEST(DesktopEntryLauncher, StartsTheEntrysProgramWithoutAShell)
     // without a shell `touch` gets "started;touch" as one argument.
     std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=Marker\nStartupNotify=true\nExec=/usr/bin/touch "
                          << marker.string() << " " << semicolon.string() << "\n";
-    EXPECT_FALSE(desktop_entry_launcher::launch(entry.string(), 0));
+    EXPECT_TRUE(desktop_entry_launcher::launch(entry.string(), 0).hasValue());
     EXPECT_TRUE(appears(marker));
     EXPECT_TRUE(appears(semicolon));
 }
@@ -53,10 +53,10 @@ TEST(DesktopEntryLauncher, ReportsWhatCannotBeStarted)
     const auto nowhere = folder / "nowhere.desktop";
     std::ofstream(nowhere) << "[Desktop Entry]\nType=Application\nName=Nowhere\nStartupNotify=true\n"
                               "Exec=/usr/bin/true\nPath=/nonexistent/folder\n";
-    EXPECT_TRUE(desktop_entry_launcher::launch(link.string(), 0));
-    EXPECT_TRUE(desktop_entry_launcher::launch((folder / "absent.desktop").string(), 0));
-    EXPECT_TRUE(desktop_entry_launcher::launch(missing.string(), 0));
-    EXPECT_TRUE(desktop_entry_launcher::launch(nowhere.string(), 0));
+    EXPECT_FALSE(desktop_entry_launcher::launch(link.string(), 0).hasValue());
+    EXPECT_FALSE(desktop_entry_launcher::launch((folder / "absent.desktop").string(), 0).hasValue());
+    EXPECT_FALSE(desktop_entry_launcher::launch(missing.string(), 0).hasValue());
+    EXPECT_FALSE(desktop_entry_launcher::launch(nowhere.string(), 0).hasValue());
 }
 
 // Off screen (and on Wayland) there is no X display to announce a launch on. A startup id
@@ -70,9 +70,9 @@ TEST(DesktopEntryLauncher, WithoutAnX11DisplayNoProgramGetsAStartupId)
     StartupIdRecorder recorder;
     const auto notifying = recorder.entry("notifying", "Name=Notifying\nStartupNotify=true\n");
     const auto plain = recorder.entry("plain", "Name=Plain\n");
-    EXPECT_FALSE(desktop_entry_launcher::launch(notifying, 4242));
+    EXPECT_TRUE(desktop_entry_launcher::launch(notifying, 4242).hasValue());
     EXPECT_EQ(recorder.recorded("notifying"), "none");
-    EXPECT_FALSE(desktop_entry_launcher::launch(plain, 4242));
+    EXPECT_TRUE(desktop_entry_launcher::launch(plain, 4242).hasValue());
     EXPECT_EQ(recorder.recorded("plain"), "none");
 }
 

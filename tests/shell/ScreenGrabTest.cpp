@@ -3,6 +3,7 @@
 // (the whole-program script runs them under Xvfb, with and without MIT-SHM); elsewhere
 // they are skipped.
 #include "platform/linux/X11ScreenGrab.h"
+#include "shell/window/X11DesktopBackdrop.h"
 #include "views/BackgroundLayer.h"
 
 #include <QGuiApplication>
@@ -156,8 +157,10 @@ TEST_F(ScreenGrab, TheBackgroundShowsTheDesktopWithOrWithoutSharedMemory)
     windows.add(screen, 0xc82828);
     EXPECT_EQ(grab(screen, 8).has_value(), windows.serverHasSharedMemory());
 
+    X11DesktopBackdrop desktop;
     BackgroundLayer layer;
     layer.resize(screen.size());
+    layer.setBackdropSource(&desktop);
     layer.prepareBackdrop(QGuiApplication::primaryScreen());
     ASSERT_TRUE(layer.hasBackdrop());
     // The bottom-right corner shows the theme's end colour at 0.58 over the desktop.

@@ -186,7 +186,7 @@ TEST_F(StartupNotificationOnX11, EachLaunchIsAnnouncedUnderTheIdItsProgramGets)
     std::vector<std::string> ids;
     for (int launch = 0; launch < 2; ++launch) {
         SCOPED_TRACE(launch);
-        ASSERT_FALSE(desktop_entry_launcher::launch(entry, 4242));
+        ASSERT_TRUE(desktop_entry_launcher::launch(entry, 4242).hasValue());
         const auto id = recorder.recorded("say-hi");
         ASSERT_TRUE(id);
         EXPECT_TRUE(endsWith(*id, "_TIME4242")) << *id;
@@ -218,7 +218,7 @@ TEST_F(StartupNotificationOnX11, WithoutAnEventTimeTheServersTimeStandsIn)
     const std::uint32_t before = listener->serverTime();
     ASSERT_NE(before, 0u);
     listener->messages();
-    ASSERT_FALSE(desktop_entry_launcher::launch(entry, 0));
+    ASSERT_TRUE(desktop_entry_launcher::launch(entry, 0).hasValue());
     const auto id = recorder.recorded("tool");
     ASSERT_TRUE(id);
     const auto messages = listener->messages();
@@ -232,7 +232,7 @@ TEST_F(StartupNotificationOnX11, AProgramThatCannotStartIsWithdrawn)
 {
     const std::string entry
         = recorder.entry("nowhere", "Name=Nowhere\nStartupNotify=true\nPath=/nonexistent/folder\n");
-    EXPECT_TRUE(desktop_entry_launcher::launch(entry, 4242));
+    EXPECT_FALSE(desktop_entry_launcher::launch(entry, 4242).hasValue());
     const auto messages = listener->messages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].type, "new");
@@ -244,7 +244,7 @@ TEST_F(StartupNotificationOnX11, EntriesWithoutStartupNotifyAreNeitherAnnouncedN
 {
     ScopedEnvironment environment;
     environment.set("DESKTOP_STARTUP_ID", "stale_TIME1");
-    ASSERT_FALSE(desktop_entry_launcher::launch(recorder.entry("plain", "Name=Plain\n"), 4242));
+    ASSERT_TRUE(desktop_entry_launcher::launch(recorder.entry("plain", "Name=Plain\n"), 4242).hasValue());
     EXPECT_EQ(recorder.recorded("plain"), "none");
     EXPECT_TRUE(listener->messages().empty());
 }

@@ -1,16 +1,21 @@
 // The background's colours per theme, over the tint or over a grabbed desktop.
 #include "views/ViewFixture.h"
 
+#include "graphics/ImageEffects.h"
 #include "views/BackgroundLayer.h"
+#include "views/DesktopBackdropSource.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -135,15 +140,58 @@ TEST_F(Background, DrawsTheSamePictureIntoMemoryAsThroughAPainter)
     EXPECT_EQ(differences, 0);
 }
 
-TEST_F(Background, GrabsTheDesktopItCoversOnX11)
+// The layer shows whatever desktop its source reads (on X11 that is the shell's screen
+// grab, tested with the shell): a full-size copy and one the source already reduced
+// compose alike, and a source that reads nothing leaves the tint.
+TEST_F(Background, ShowsTheDesktopItsSourceReads)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "needs an X server (run under Xvfb with QT_QPA_PLATFORM=xcb)";
-    BackgroundLayer layer;
-    layer.resize(640, 480);
-    layer.prepareBackdrop(QGuiApplication::primaryScreen());
-    EXPECT_TRUE(layer.hasBackdrop());
-    EXPECT_FALSE(layer.grab().isNull());
+    QImage desktop(640, 480, QImage::Format_RGB32);
+    desktop.fill(QColor(20, 20, 20));
+    QPainter(&desktop).fillRect(QRect(0, 0, 320, 480), QColor(200, 40, 40));
+    enum class Reads { nothing, fullSize, reduced };
+    struct FixedSource final : DesktopBackdropSource {
+        QImage desktop;
+        Reads reads = Reads::nothing;
+        QScreen* askedFor = nullptr;
+        int askedReduction = 0;
+        std::optional<Picture> read(QScreen& screen, int reduction) override
+        {
+            askedFor = &screen;
+            askedReduction = reduction;
+            if (reads == Reads::nothing)
+                return std::nullopt;
+            if (reads == Reads::fullSize)
+                return Picture {desktop, 1};
+            return Picture {image_effects::reduce(desktop, reduction), reduction};
+        }
+    };
+    QScreen* const screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const auto compose = [&](Reads reads) {
+        FixedSource source;
+        source.desktop = desktop;
+        source.reads = reads;
+        BackgroundLayer layer;
+        layer.resize(640, 480);
+        layer.setBackdropSource(&source);
+        layer.prepareBackdrop(screen);
+        EXPECT_EQ(source.askedFor, screen);
+        EXPECT_GT(source.askedReduction, 1);
+        return std::make_pair(layer.hasBackdrop(), layer.composite().copy());
+    };
+    const auto [fullHasBackdrop, full] = compose(Reads::fullSize);
+    const auto [reducedHasBackdrop, reduced] = compose(Reads::reduced);
+    const auto [noneHasBackdrop, none] = compose(Reads::nothing);
+    EXPECT_TRUE(fullHasBackdrop);
+    EXPECT_TRUE(reducedHasBackdrop);
+    EXPECT_FALSE(noneHasBackdrop);
+    EXPECT_EQ(full, reduced);
+    // The red left half shows through the gradient; over the tint it does not.
+    EXPECT_GT(qRed(full.pixel(40, full.height() - 20)), qRed(none.pixel(40, none.height() - 20)) + 20);
+    BackgroundLayer withoutSource;
+    withoutSource.resize(640, 480);
+    withoutSource.prepareBackdrop(screen);
+    EXPECT_FALSE(withoutSource.hasBackdrop());
 }
 
 } // namespace

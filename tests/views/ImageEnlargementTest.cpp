@@ -1,6 +1,6 @@
 // Enlarging the blurred desktop under the theme's layers, and the blur itself: the
 // loops that run once per pixel of every showing.
-#include "views/ImageEffects.h"
+#include "graphics/ImageEffects.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 // Averaging pictures down in blocks, the first step of the desktop's blur.
-#include "platform/linux/BlockAverage.h"
-#include "views/ImageEffects.h"
+#include "graphics/BlockAverage.h"
+#include "graphics/ImageEffects.h"
 
 #include <QImage>
 #include <QPainter>

@@ -34,7 +34,7 @@ std::optional<std::string> x11Display()
 
 } // namespace
 
-std::optional<Error> launch(const std::string& desktopFilePath, std::uint32_t eventTime)
+Expected<void> launch(const std::string& desktopFilePath, std::uint32_t eventTime)
 {
     const std::unique_ptr<GDesktopAppInfo, ObjectUnref> info(g_desktop_app_info_new_from_filename(desktopFilePath.c_str()));
     if (!info)
@@ -42,7 +42,7 @@ std::optional<Error> launch(const std::string& desktopFilePath, std::uint32_t ev
     const LaunchContextPtr context = makeLaunchContext({.x11Display = x11Display(), .eventTime = eventTime});
     GError* error = nullptr;
     if (g_app_info_launch(G_APP_INFO(info.get()), nullptr, context.get(), &error))
-        return std::nullopt;
+        return {};
     Error failure {error != nullptr ? error->message : "the application could not be started"};
     g_clear_error(&error);
     return failure;

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "catalog/Expected.h"
+#include "base/Expected.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 // Starts the application of a desktop entry the way the desktop does: GIO expands the
@@ -11,9 +10,9 @@
 // never runs the Exec line through a shell.
 namespace desktop_entry_launcher {
 
-// Nothing on success; otherwise why the entry could not be started. `eventTime` is the X
+// Succeeds, or says why the entry could not be started. `eventTime` is the X
 // server time of the user's action that opened it (0: unknown, the time of the launch is
 // used): window managers let the program's window come to the front for that action.
-std::optional<Error> launch(const std::string& desktopFilePath, std::uint32_t eventTime);
+Expected<void> launch(const std::string& desktopFilePath, std::uint32_t eventTime);
 
 } // namespace desktop_entry_launcher

@@ -96,7 +96,7 @@ std::string entryText(const std::string& program)
            "X-GNOME-Autostart-enabled=true\n";
 }
 
-std::optional<Error> enable(const std::string& program)
+Expected<void> enable(const std::string& program)
 {
     const std::filesystem::path path = autostartPath();
     std::error_code error;
@@ -105,19 +105,19 @@ std::optional<Error> enable(const std::string& program)
         return Error {error.message()};
     if (auto written = atomic_file::write(path.string(), entryText(program)); !written)
         return written.error();
-    return std::nullopt;
+    return {};
 }
 
-std::optional<Error> disable()
+Expected<void> disable()
 {
     std::error_code error;
     std::filesystem::remove(autostartPath(), error);
     if (error)
         return Error {error.message()};
-    return std::nullopt;
+    return {};
 }
 
-std::optional<Error> toggle(const std::string& program)
+Expected<void> toggle(const std::string& program)
 {
     return isEnabled() ? disable() : enable(program);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "catalog/Expected.h"
+#include "base/Expected.h"
 
-#include <optional>
 #include <string>
 
 // Opening Tilewarden at login, through the desktop's XDG autostart folder: the entry
@@ -19,12 +18,12 @@ bool isEnabled();
 
 // Writes the entry atomically, starting `program` (an absolute path, or a name looked up
 // in PATH) with no arguments. An entry that was switched off is replaced.
-std::optional<Error> enable(const std::string& program);
+Expected<void> enable(const std::string& program);
 // Removes the entry; nothing to do when there is none.
-std::optional<Error> disable();
+Expected<void> disable();
 
 // Registers when not enabled, unregisters when enabled.
-std::optional<Error> toggle(const std::string& program);
+Expected<void> toggle(const std::string& program);
 
 // The text of the entry written by enable().
 std::string entryText(const std::string& program);

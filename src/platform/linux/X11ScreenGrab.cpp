@@ -1,6 +1,6 @@
 #include "platform/linux/X11ScreenGrab.h"
 
-#include "platform/linux/BlockAverage.h"
+#include "graphics/BlockAverage.h"
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>

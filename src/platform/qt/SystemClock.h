@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/Timestamp.h"
 #include "platform/Clock.h"
 
 #include <chrono>

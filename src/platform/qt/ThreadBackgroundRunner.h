@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/BackgroundRunner.h"
+#include "catalog/BackgroundRunner.h"
 
 #include <QObject>
 #include <QThreadPool>

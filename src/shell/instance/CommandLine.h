@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/Expected.h"
+#include "base/Expected.h"
 
 #include <string>
 #include <string_view>

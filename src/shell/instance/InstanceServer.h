@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/Expected.h"
+#include "base/Expected.h"
 #include "shell/instance/InstanceProtocol.h"
 
 #include <QObject>

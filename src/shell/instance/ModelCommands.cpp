@@ -15,8 +15,8 @@ std::optional<instance_protocol::Reply> run(LauncherModel& model, const instance
         return instance_protocol::Reply {0, {}, std::move(document).value()};
     }
     if (request.command == "import") {
-        if (const auto error = model.importLayout(request.data))
-            return instance_protocol::Reply {1, L::importFailed() + ": " + error->description, {}};
+        if (const auto imported = model.importLayout(request.data); !imported)
+            return instance_protocol::Reply {1, L::importFailed() + ": " + imported.error().description, {}};
         return instance_protocol::Reply {};
     }
     if (request.command == "rescan") {

@@ -204,8 +204,8 @@ void SettingsMenu::importLayout()
         showError(L::importFailed(), bytes.error());
         return;
     }
-    if (const auto error = m_model.importLayout(*bytes))
-        showError(L::importFailed(), *error);
+    if (const auto imported = m_model.importLayout(*bytes); !imported)
+        showError(L::importFailed(), imported.error());
 }
 
 void SettingsMenu::refresh()
@@ -217,7 +217,7 @@ void SettingsMenu::refresh()
 
 void SettingsMenu::toggleOpenAtLogin()
 {
-    if (login_item::toggle(loginProgram))
+    if (!login_item::toggle(loginProgram))
         m_dialogs.beep();
 }
 

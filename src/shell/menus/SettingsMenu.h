@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalog/BackgroundTheme.h"
-#include "catalog/Expected.h"
+#include "base/Expected.h"
 #include "localization/AppLanguage.h"
 
 #include <QPoint>

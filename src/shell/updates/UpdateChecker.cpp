@@ -128,23 +128,23 @@ void UpdateChecker::checkNow()
     fetch(Kind::interactive);
 }
 
-std::optional<Error> UpdateChecker::refusal(const QUrl& url) const
+Expected<void> UpdateChecker::checkAddress(const QUrl& url) const
 {
     if (!url.isValid() || url.host().isEmpty())
         return Error {L::updateAddressInvalid()};
     if (url.scheme() == QLatin1String("https"))
-        return std::nullopt;
+        return {};
     if (url.scheme() == QLatin1String("http") && m_options.security == FeedSecurity::loopbackHttpAllowed
         && isLoopback(url))
-        return std::nullopt;
+        return {};
     return Error {L::updateAddressNotHttps()};
 }
 
 void UpdateChecker::fetch(Kind kind)
 {
     const QUrl url(QString::fromStdString(m_options.feedAddress), QUrl::StrictMode);
-    if (auto refused = refusal(url)) {
-        finished(kind, *refused);
+    if (const auto address = checkAddress(url); !address) {
+        finished(kind, address.error());
         return;
     }
     if (m_request) {
@@ -222,8 +222,8 @@ void UpdateChecker::showFailure(const Error& error)
 void UpdateChecker::offer(const UpdateFeed& feed)
 {
     const QUrl page(QString::fromStdString(feed.url), QUrl::StrictMode);
-    if (auto refused = refusal(page)) {
-        showFailure(*refused);
+    if (const auto address = checkAddress(page); !address) {
+        showFailure(address.error());
         return;
     }
     // The version the feed names and where it can be had; opening happens in the browser.

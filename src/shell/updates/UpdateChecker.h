@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/Expected.h"
+#include "base/Expected.h"
 #include "catalog/Timestamp.h"
 #include "platform/WorkItem.h"
 #include "shell/updates/UpdateFeed.h"
@@ -82,8 +82,8 @@ private:
     long long secondsNow() const;
     void fetch(Kind kind);
     void finished(Kind kind, const Expected<UpdateFeed>& feed);
-    // Nothing when the address may be used under the build's rules.
-    std::optional<Error> refusal(const QUrl& url) const;
+    // Succeeds when the address may be used under the build's rules; else says why not.
+    Expected<void> checkAddress(const QUrl& url) const;
     void showUpToDate();
     void showFailure(const Error& error);
     void offer(const UpdateFeed& feed);

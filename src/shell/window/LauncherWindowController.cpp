@@ -79,6 +79,7 @@ LauncherWindowController::LauncherWindowController(LauncherModel& model, Prefere
     m_window->setCloseRequestHandler([this] { hide(std::nullopt); });
 
     m_rootView = new LauncherRootView(m_model, preferences, m_window.get());
+    m_rootView->setBackdropSource(&m_desktopBackdrop);
     auto* layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -356,9 +357,9 @@ void LauncherWindowController::fadeWindow(double to, const AnimationCurve& curve
 
 void LauncherWindowController::open(const std::string& path)
 {
-    const auto failure
-        = m_open ? m_open(path, m_userActionTime.last()) : std::optional<Error>(Error {"nothing opens applications"});
-    if (!failure)
+    const Expected<void> opened
+        = m_open ? m_open(path, m_userActionTime.last()) : Expected<void>(Error {"nothing opens applications"});
+    if (opened)
         return;
     // Nothing is said about the failure; the beep is all.
     m_mainQueue.submit([] { QApplication::beep(); }, 0);

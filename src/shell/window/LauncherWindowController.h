@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/Expected.h"
+#include "base/Expected.h"
 #include "platform/AnimationCurve.h"
 #include "model/LauncherModelObserver.h"
 #include "platform/WorkItem.h"
@@ -8,6 +8,7 @@
 #include "platform/linux/WindowManager.h"
 #include "shell/window/UserActionTime.h"
 #include "shell/window/WheelScroll.h"
+#include "shell/window/X11DesktopBackdrop.h"
 // LauncherRootView.h hands out a QPointer to the language step, whose type it needs whole.
 #include "views/FirstLaunchLanguageView.h"
 #include "views/LauncherRootView.h"
@@ -36,7 +37,7 @@ class LauncherWindowController final : public QObject, private LauncherModelObse
 public:
     // Starts the application of a desktop entry; the error makes the controller beep.
     // `eventTime` is the window system's time of the key press or click that asked for it.
-    using Opener = std::function<std::optional<Error>(const std::string& desktopFilePath, std::uint32_t eventTime)>;
+    using Opener = std::function<Expected<void>(const std::string& desktopFilePath, std::uint32_t eventTime)>;
 
     // Builds the window and its content for `model`, and starts watching keys and the
     // scroll wheel. Fades and the deferred search focus run on `mainQueue`; the content
@@ -101,6 +102,8 @@ private:
     Opener m_open;
     WheelScroll m_wheelScroll;
     UserActionTime m_userActionTime;
+    // Read by the root view's background; outlives the window and so the view.
+    X11DesktopBackdrop m_desktopBackdrop;
     std::unique_ptr<LauncherWindow> m_window;
     LauncherRootView* m_rootView; // owned by the window
     bool m_isShown = false;

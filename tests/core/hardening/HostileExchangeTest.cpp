@@ -90,7 +90,7 @@ TEST_F(HostileExchange, PathsNotInstalledAndTildeTricksAddNothingAndOpenNothing)
         items.push_back(appItem(path));
     items.push_back(folderItem("Sneaky", hostile));
 
-    ASSERT_EQ(model().importLayout(document(items).dump()), std::nullopt);
+    ASSERT_TRUE(model().importLayout(document(items).dump()));
 
     expectOnlyInstalledAndSaved();
     for (const auto& path : allPaths(model().items()))
@@ -109,7 +109,7 @@ TEST_F(HostileExchange, AHundredThousandItemsImportAndKeepOnlyWhatIsInstalled)
     items.push_back(appItem("~/.local/share/applications/gimp.desktop"));
     items.push_back(folderItem("Crowd", members));
 
-    ASSERT_EQ(model().importLayout(document(items).dump()), std::nullopt);
+    ASSERT_TRUE(model().importLayout(document(items).dump()));
 
     expectOnlyInstalledAndSaved();
     // The folder keeps its place, emptied of what is not here.
@@ -129,9 +129,9 @@ TEST_F(HostileExchange, DocumentsNestedBeyondReasonAreNotLayoutsAndChangeNothing
         deep.substr(0, deep.size() - 1) + ",\"extra\":" + std::string(100'000, '[') + std::string(100'000, ']') + "}",
     };
     for (const auto& bytes : documents) {
-        const auto error = model().importLayout(bytes);
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->description, "The file is not an Tilewarden layout.");
+        const auto imported = model().importLayout(bytes);
+        ASSERT_FALSE(imported);
+        EXPECT_EQ(imported.error().description, "The file is not an Tilewarden layout.");
         EXPECT_EQ(model().items(), before);
         EXPECT_EQ(atomic_file::read(store->layoutPath()), savedBefore);
     }

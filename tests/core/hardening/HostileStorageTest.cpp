@@ -158,7 +158,7 @@ int editWhileSavesFail(LauncherModel& model, LayoutStore& store, const std::stri
     model.newEmptyFolder();
     model.save();
     const std::string document = model.exportLayoutData().value();
-    if (model.importLayout(document))
+    if (!model.importLayout(document))
         return 10;
     if (store.saveMissingApps({{"/apps/gone.desktop", {std::nullopt, 1, Timestamp {}}}}))
         return 11; // a save that cannot have happened reported success

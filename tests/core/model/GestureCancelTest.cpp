@@ -150,7 +150,7 @@ TEST_F(GestureCancel, AHeldBackScanIsAppliedHoweverTheDragEnds)
         {"an import", [this] {
              const auto document = model().exportLayoutData();
              ASSERT_TRUE(document.hasValue());
-             EXPECT_FALSE(model().importLayout(document.value()));
+             EXPECT_TRUE(model().importLayout(document.value()));
          }},
     };
     for (const auto& c : cases) {

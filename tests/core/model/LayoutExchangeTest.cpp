@@ -56,7 +56,12 @@ protected:
         model().setItems({LaunchItem::folder(tools), LaunchItem::app(installed[3].path), LaunchItem::app(installed[2].path)});
     }
 
-    std::optional<Error> import(const json& doc) { return model().importLayout(doc.dump()); }
+    // Nothing when the import succeeds, else the text of its error.
+    std::optional<std::string> import(const json& doc)
+    {
+        const auto imported = model().importLayout(doc.dump());
+        return imported ? std::nullopt : std::optional(imported.error().description);
+    }
 };
 
 } // namespace
@@ -115,7 +120,7 @@ TEST_F(LayoutExchange, ExportThenImportRestoresLayoutGridAndFirstPage)
     CurveRecorder curves(model());
     const int saves = saveCount();
     const int scans = scanCount;
-    EXPECT_EQ(model().importLayout(data.value()), std::nullopt);
+    EXPECT_TRUE(model().importLayout(data.value()));
 
     EXPECT_EQ(model().items(), original);
     EXPECT_EQ(model().columns(), 8);
@@ -207,9 +212,9 @@ TEST_F(LayoutExchange, RejectedDocumentsLeaveTheModelUntouched)
     CurveRecorder curves(model());
     const int saves = saveCount();
     for (const auto& c : cases) {
-        const auto error = model().importLayout(c.bytes);
-        ASSERT_TRUE(error.has_value()) << c.what;
-        EXPECT_EQ(error->description, notALayout) << c.what;
+        const auto imported = model().importLayout(c.bytes);
+        ASSERT_FALSE(imported) << c.what;
+        EXPECT_EQ(imported.error().description, notALayout) << c.what;
     }
     EXPECT_TRUE(curves.changes.empty());
     EXPECT_EQ(layout(), "Alpha,Beta,[Tools: Gimp,Vim]");
@@ -298,7 +303,7 @@ TEST_F(LayoutExchange, AHomeGivenWithATrailingSlashIsTheSameFolderAndOtherUsersT
 
     // Were "~ann" read as some home folder, Vim would be missing from the document
     // and come back last.
-    ASSERT_EQ(own.importLayout(data.value()), std::nullopt);
+    ASSERT_TRUE(own.importLayout(data.value()));
     EXPECT_EQ(allPaths(own.items()), (std::vector<std::string> {otherUsers, homeApp("Gimp")}));
 }
 

@@ -60,7 +60,7 @@ TEST_F(PathSpelling, TheLayoutTakesTheInstalledSpellingOfACanonicallyEqualPath)
             const nlohmann::json document {{"format", "tilewarden-layout"}, {"version", 1},
                                            {"exportedAt", "2025-01-31T09:05:07Z"}, {"columns", 7},
                                            {"rows", 5}, {"items", launch_item_json::write(saved)}};
-            ASSERT_FALSE(model().importLayout(document.dump()));
+            ASSERT_TRUE(model().importLayout(document.dump()));
         }
         EXPECT_EQ(allPaths(model().items()), expected);
         EXPECT_EQ(savedPaths(), expected);

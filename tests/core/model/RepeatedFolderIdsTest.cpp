@@ -48,7 +48,7 @@ TEST_F(RepeatedFolderIds, TheSecondFolderGetsItsOwnIdAndAnswersToIt)
             const json document {{"format", "tilewarden-layout"}, {"version", 1},
                                  {"exportedAt", "2025-01-31T09:05:07Z"}, {"columns", 7},
                                  {"rows", 5}, {"items", twoFoldersOneID()}};
-            ASSERT_FALSE(model().importLayout(document.dump()));
+            ASSERT_TRUE(model().importLayout(document.dump()));
         }
         ASSERT_EQ(layout(), "[Tools: Gimp,Vim],alpha,[Games: Chess]");
         const Uuid first = model().items()[0].folderValue()->id;

@@ -31,10 +31,10 @@ TEST_F(LoginItemTest, TheEntryLivesInTheAutostartFolderOfTheConfigHome)
 TEST_F(LoginItemTest, ToggleWritesTheEntryThenRemovesIt)
 {
     EXPECT_FALSE(login_item::isEnabled());
-    EXPECT_FALSE(login_item::toggle("/usr/bin/tilewarden"));
+    EXPECT_TRUE(login_item::toggle("/usr/bin/tilewarden").hasValue());
     EXPECT_TRUE(login_item::isEnabled());
     EXPECT_EQ(atomic_file::read(login_item::autostartPath()), login_item::entryText("/usr/bin/tilewarden"));
-    EXPECT_FALSE(login_item::toggle("/usr/bin/tilewarden"));
+    EXPECT_TRUE(login_item::toggle("/usr/bin/tilewarden").hasValue());
     EXPECT_FALSE(login_item::isEnabled());
     EXPECT_FALSE(std::filesystem::exists(login_item::autostartPath()));
     // No temporary file of the atomic write stays behind.
@@ -59,7 +59,7 @@ TEST_F(LoginItemTest, AnEntrySwitchedOffByTheDesktopCountsAsOffAndIsReplaced)
         EXPECT_EQ(login_item::isEnabled(), c.enabled) << c.text;
     }
     writeEntry(cases[0].text);
-    EXPECT_FALSE(login_item::toggle("tilewarden"));
+    EXPECT_TRUE(login_item::toggle("tilewarden").hasValue());
     EXPECT_TRUE(login_item::isEnabled());
 }
 
@@ -73,7 +73,7 @@ TEST_F(LoginItemTest, ProgramPathsAreQuotedByTheDesktopEntryRules)
 TEST_F(LoginItemTest, AFailedWriteIsAnError)
 {
     std::ofstream(home / "config") << "a file in the way";
-    EXPECT_TRUE(login_item::toggle("tilewarden"));
+    EXPECT_FALSE(login_item::toggle("tilewarden").hasValue());
     EXPECT_FALSE(login_item::isEnabled());
 }
 

@@ -25,7 +25,7 @@ protected:
         makeModel();
         const auto open = [this](const std::string& path, auto&&...) {
             opened.push_back(path);
-            return std::optional<Error>();
+            return Expected<void>();
         };
         controller = std::make_unique<LauncherWindowController>(model(), preferences, queue, open);
     }

@@ -40,7 +40,7 @@ protected:
             model(), preferences, queue, [this](const std::string& path, std::uint32_t eventTime) {
                 opened.push_back(path);
                 openedAt.push_back(eventTime);
-                return openFails ? std::optional<Error>(Error {"refused"}) : std::nullopt;
+                return openFails ? Expected<void>(Error {"refused"}) : Expected<void>();
             });
     }
 

@@ -293,7 +293,7 @@ TEST_F(WheelScrollTest, TheLauncherTurnsAPageForEightPiecesOfANotch)
 {
     start();
     LauncherWindowController controller(model(), preferences, queue,
-                                        [](const std::string&, auto&&...) { return std::optional<Error>(); });
+                                        [](const std::string&, auto&&...) { return Expected<void>(); });
     controller.show();
     queue.advance(LauncherWindowController::fadeDuration);
     QCoreApplication::processEvents();

@@ -6,7 +6,8 @@
 #include <vector>
 
 // Runs an application scan away from the main thread and hands the result back on
-// the main thread.
+// the main thread. It lives beside the scanner because its work is the scan; the
+// threads behind it are the platform's (platform/qt implements it).
 class BackgroundRunner {
 public:
     using Scan = std::function<std::vector<AppInfo>()>;

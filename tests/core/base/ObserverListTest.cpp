@@ -1,4 +1,4 @@
-#include "catalog/ObserverList.h"
+#include "base/ObserverList.h"
 
 #include <gtest/gtest.h>
 

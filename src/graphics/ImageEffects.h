@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/linux/BlockAverage.h"
+#include "graphics/BlockAverage.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "platform/linux/BlockAverage.h"
+#include "graphics/BlockAverage.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "views/ImageEffects.h"
+#include "graphics/ImageEffects.h"
 
-#include "platform/linux/BlockAverage.h"
+#include "graphics/BlockAverage.h"
 
 #include <QPainter>
 

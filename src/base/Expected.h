@@ -1,17 +1,20 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 
 // An error that a caller must handle, carrying the text a user may be shown.
-struct Error {
+struct [[nodiscard]] Error {
     std::string description;
 };
 
-// A value or the Error that prevented it; what fallible core functions return.
+// A value or the Error that prevented it; what fallible functions return. A caller
+// that drops one has overlooked a failure: the compiler says so. Where ignoring a
+// result is right, discard it with a cast to void and say why beside it.
 template <class T>
-class Expected {
+class [[nodiscard]] Expected {
 public:
     Expected(T value) : m_state(std::move(value)) { }
     Expected(Error error) : m_state(std::move(error)) { }
@@ -31,4 +34,20 @@ public:
 
 private:
     std::variant<T, Error> m_state;
+};
+
+// Success that carries nothing, or the Error that prevented it: `return {};` succeeds.
+template <>
+class [[nodiscard]] Expected<void> {
+public:
+    Expected() = default;
+    Expected(Error error) : m_error(std::move(error)) { }
+
+    bool hasValue() const { return !m_error.has_value(); }
+    explicit operator bool() const { return hasValue(); }
+
+    const Error& error() const { return *m_error; }
+
+private:
+    std::optional<Error> m_error;
 };

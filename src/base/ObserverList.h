@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/Subscription.h"
+#include "base/Subscription.h"
 
 #include <algorithm>
 #include <cstdint>

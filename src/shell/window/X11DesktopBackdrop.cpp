@@ -1,0 +1,44 @@
+#include "shell/window/X11DesktopBackdrop.h"
+
+#include "platform/linux/X11ScreenGrab.h"
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QtGui/qguiapplication_platform.h>
+
+namespace {
+
+const QNativeInterface::QX11Application* x11Screen()
+{
+#if QT_CONFIG(xcb)
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->display() == nullptr || x11->connection() == nullptr)
+        return nullptr;
+    return x11;
+#else
+    return nullptr;
+#endif
+}
+
+} // namespace
+
+X11DesktopBackdrop::X11DesktopBackdrop() = default;
+X11DesktopBackdrop::~X11DesktopBackdrop() = default;
+
+std::optional<DesktopBackdropSource::Picture> X11DesktopBackdrop::read(QScreen& screen, int reduction)
+{
+    const auto* x11 = x11Screen();
+    if (x11 == nullptr)
+        return std::nullopt;
+    // Straight from the X server's memory, reduced on the way: a full-size copy through
+    // the socket costs more than everything else a showing does.
+    if (!m_screenGrab)
+        m_screenGrab = std::make_unique<X11ScreenGrab>();
+    const QRect area(screen.geometry().topLeft(), screen.geometry().size() * screen.devicePixelRatio());
+    if (auto reduced = m_screenGrab->grab(x11->connection(), x11->display(), area, reduction))
+        return Picture {std::move(*reduced), reduction};
+    return Picture {screen.grabWindow(0).toImage(), 1};
+}

@@ -1,0 +1,2 @@
+#include "graphics/BlockAverage.h"
+#include "platform/XdgFolders.h"

@@ -1,0 +1,3 @@
+#include "platform/linux/X11ScreenGrab.h"
+#include "platform/qt/SystemClock.h"
+#include "views/Tile.h"
