@@ -222,17 +222,9 @@ void FolderPanel::prepareArt(qreal dpr)
     const double scale = m_fm->scale;
     for (auto& tile : m_tiles.tiles()) {
         const auto& t = tile.target;
-        if (tile.hasArt && tile.artItem == t.item && tile.artName == t.name && tile.artPressed == t.pressed
-            && tile.artScale == scale && tile.artMetrics == grid)
+        if (tile.hasArtFor(grid, scale))
             continue;
-        const IconTile icon {t.item, t.name, grid, t.pressed, false, false};
-        tile.art = icon.prepare(scale, dpr, m_pictures);
-        tile.artItem = t.item;
-        tile.artName = t.name;
-        tile.artPressed = t.pressed;
-        tile.artScale = scale;
-        tile.artMetrics = grid;
-        tile.hasArt = true;
+        tile.keepArt(IconTile {t.item, t.name, grid, t.pressed, false, false}.prepare(scale, dpr, m_pictures), grid, scale);
     }
 }
 

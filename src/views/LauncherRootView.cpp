@@ -256,23 +256,11 @@ bool LauncherRootView::isNearScreen(const TileStrip::Tile& tile, double now) con
            || within(m_tiles.offsetTarget() + tile.place.x.target());
 }
 
-bool LauncherRootView::hasCurrentArt(const TileStrip::Tile& tile) const
-{
-    const auto& t = tile.target;
-    return tile.hasArt && tile.artPressed == t.pressed && tile.artMetrics == m_metrics && tile.artName == t.name
-           && tile.artItem == t.item;
-}
-
 void LauncherRootView::makeArt(TileStrip::Tile& tile)
 {
     const auto& t = tile.target;
-    tile.art = IconTile {t.item, t.name, m_metrics, t.pressed, t.mergeTarget, t.highlighted}.prepare(1, m_dpr, m_pictures);
-    tile.artItem = t.item;
-    tile.artName = t.name;
-    tile.artPressed = t.pressed;
-    tile.artScale = 1;
-    tile.artMetrics = m_metrics;
-    tile.hasArt = true;
+    tile.keepArt(IconTile {t.item, t.name, m_metrics, t.pressed, t.mergeTarget, t.highlighted}.prepare(1, m_dpr, m_pictures),
+                 m_metrics, 1);
 }
 
 void LauncherRootView::prepareTileArt()
@@ -284,7 +272,7 @@ void LauncherRootView::prepareTileArt()
     const bool gridDrawn = m_presented.value(now) > 0.001;
     bool deferred = false;
     for (auto& tile : m_tiles.tiles()) {
-        if (hasCurrentArt(tile))
+        if (tile.hasArtFor(m_metrics, 1))
             continue;
         if (gridDrawn && isNearScreen(tile, now))
             makeArt(tile);
@@ -318,7 +306,7 @@ void LauncherRootView::warmPictures()
     QElapsedTimer spent;
     spent.start();
     for (auto& tile : m_tiles.tiles()) {
-        if (hasCurrentArt(tile))
+        if (tile.hasArtFor(m_metrics, 1))
             continue;
         if (spent.elapsed() >= budget) {
             m_warmTimer->start();
@@ -436,16 +424,31 @@ void LauncherRootView::finishLanguageStep()
 
 // --- frames ------------------------------------------------------------------------------
 
+std::array<AnimatedValue*, 4> LauncherRootView::chromeValues()
+{
+    return {&m_presented, &m_dim, &m_dotsShown, &m_stepShown};
+}
+
+std::array<const AnimatedValue*, 4> LauncherRootView::chromeValues() const
+{
+    return {&m_presented, &m_dim, &m_dotsShown, &m_stepShown};
+}
+
+bool LauncherRootView::isAnimatingBesidesFloating(double now) const
+{
+    const auto values = chromeValues();
+    return std::any_of(values.begin(), values.end(), [now](const AnimatedValue* value) { return value->isAnimating(now); })
+           || m_tiles.isAnimating(now) || m_folderPanel->isAnimating(now);
+}
+
 bool LauncherRootView::isAnimating(double now) const
 {
-    return m_presented.isAnimating(now) || m_dim.isAnimating(now) || m_dotsShown.isAnimating(now)
-           || m_stepShown.isAnimating(now) || m_tiles.isAnimating(now) || m_folderPanel->isAnimating(now)
-           || m_floating.isAnimating(now);
+    return isAnimatingBesidesFloating(now) || m_floating.isAnimating(now);
 }
 
 void LauncherRootView::settle(double now)
 {
-    for (AnimatedValue* value : {&m_presented, &m_dim, &m_dotsShown, &m_stepShown})
+    for (AnimatedValue* value : chromeValues())
         value->settle(now);
     m_tiles.settle(now);
     m_folderPanel->settle(now);
@@ -478,10 +481,7 @@ void LauncherRootView::onFrame()
     // A tile sliding into view before its pictures were made gets them now, never in paint.
     prepareTileArt();
     const bool animating = isAnimating(now);
-    const bool onlyFloating = animating && m_floating.isAnimating(now) && !m_presented.isAnimating(now)
-                              && !m_dim.isAnimating(now) && !m_tiles.isAnimating(now)
-                              && !m_folderPanel->isAnimating(now) && !m_stepShown.isAnimating(now)
-                              && !m_dotsShown.isAnimating(now);
+    const bool onlyFloating = m_floating.isAnimating(now) && !isAnimatingBesidesFloating(now);
     if (onlyFloating)
         m_grid->update(m_floatingPainted.united(m_floating.bounds(now)).toAlignedRect());
     else

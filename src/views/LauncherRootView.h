@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,7 +87,6 @@ private:
     void prepareTileArt();
     void sizePictureCache();
     bool isNearScreen(const TileStrip::Tile& tile, double now) const;
-    bool hasCurrentArt(const TileStrip::Tile& tile) const;
     void makeArt(TileStrip::Tile& tile);
     void warmPictures();
     void forgetArt();
@@ -95,6 +95,12 @@ private:
     void retranslate();
     void finishLanguageStep();
     void onFrame();
+    // The animated values of the chrome (fade, dimming, page dots, language step): the one
+    // list of them that animating, settling and partial redraws go by.
+    std::array<AnimatedValue*, 4> chromeValues();
+    std::array<const AnimatedValue*, 4> chromeValues() const;
+    // Whether anything but the floating icon moves; if not, a frame redraws only around it.
+    bool isAnimatingBesidesFloating(double now) const;
     bool isAnimating(double now) const;
     void settle(double now);
     void scheduleFrames(bool floatingOnly);

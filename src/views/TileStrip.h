@@ -52,6 +52,24 @@ public:
         GridMetrics artMetrics;
         bool artPressed = false;
         bool hasArt = false;
+
+        // Whether `art` shows the target as it is now, drawn at `scale` in a grid of `metrics`.
+        bool hasArtFor(const GridMetrics& metrics, double scale) const
+        {
+            return hasArt && artItem == target.item && artName == target.name && artPressed == target.pressed
+                   && artScale == scale && artMetrics == metrics;
+        }
+        // Keeps `made` as the target's pictures at `scale` in a grid of `metrics`.
+        void keepArt(IconTile::Art made, const GridMetrics& metrics, double scale)
+        {
+            art = std::move(made);
+            artItem = target.item;
+            artName = target.name;
+            artPressed = target.pressed;
+            artScale = scale;
+            artMetrics = metrics;
+            hasArt = true;
+        }
     };
 
     // Aims the strip at `targets` (in drawing order) and `offset`. `displayed` holds the
