@@ -88,11 +88,11 @@ std::string resetMessage();
 std::string reset();
 std::string cancel();
 
-// Dock and menu-bar presence.
+// The taskbar entry and the tray icon.
 std::string settings();
 std::string visibility();
-std::string showInDock();
-std::string showInMenuBar();
+std::string showInTaskbar();
+std::string showInTray();
 std::string visibilityHint();
 // Why the tray switch is off where the desktop runs no system tray.
 std::string noSystemTray();

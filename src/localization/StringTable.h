@@ -41,8 +41,8 @@ struct StringTable {
     std::string_view cancel;
     std::string_view settings;
     std::string_view visibility;
-    std::string_view showInDock;
-    std::string_view showInMenuBar;
+    std::string_view showInTaskbar;
+    std::string_view showInTray;
     std::string_view visibilityHint;
     std::string_view noSystemTray;
     std::string_view checkForUpdates;

@@ -17,7 +17,14 @@
 #include <QMessageBox>
 #include <QSystemTrayIcon>
 
+#include <string_view>
+
 namespace {
+
+// The stored names of the two switches, from before they were called after the taskbar
+// and the tray: renaming one would lose every user's choice.
+constexpr std::string_view taskbarSwitchKey = "showInDock";
+constexpr std::string_view traySwitchKey = "showInMenuBar";
 
 QString text(const std::string& utf8)
 {
@@ -67,12 +74,12 @@ bool VisibilityController::eventFilter(QObject* watched, QEvent* event)
 
 bool VisibilityController::taskbarSwitchOn() const
 {
-    return m_preferences.boolean("showInDock").value_or(true);
+    return m_preferences.boolean(taskbarSwitchKey).value_or(true);
 }
 
 bool VisibilityController::traySwitchOn() const
 {
-    return m_preferences.boolean("showInMenuBar").value_or(false);
+    return m_preferences.boolean(traySwitchKey).value_or(false);
 }
 
 bool VisibilityController::defaultTrayAvailability()
@@ -144,7 +151,7 @@ void VisibilityController::setTaskbarSwitch(bool show)
     if (!show && !(traySwitchOn() && trayAvailable()))
         return;
     const bool wasShown = isLauncherShown();
-    m_preferences.setBoolean("showInDock", show);
+    m_preferences.setBoolean(taskbarSwitchKey, show);
     applyPresence();
     if (!wasShown)
         return;
@@ -161,10 +168,10 @@ void VisibilityController::toggleTraySwitch()
     if (!trayAvailable())
         return;
     if (!traySwitchOn()) {
-        m_preferences.setBoolean("showInMenuBar", true);
+        m_preferences.setBoolean(traySwitchKey, true);
         updateTrayIcon();
     } else if (taskbarSwitchOn()) {
-        m_preferences.setBoolean("showInMenuBar", false);
+        m_preferences.setBoolean(traySwitchKey, false);
         updateTrayIcon();
     }
     scheduleTrayCheck();
@@ -252,7 +259,7 @@ void VisibilityController::addItems(QMenu* to, Header header)
     const bool trayOn = traySwitchOn();
     const bool trayRuns = trayAvailable();
 
-    auto* taskbarItem = new ClosureMenuItem(text(L::showInDock()), [this, alive = std::weak_ptr<int>(m_lifetime)] {
+    auto* taskbarItem = new ClosureMenuItem(text(L::showInTaskbar()), [this, alive = std::weak_ptr<int>(m_lifetime)] {
         if (alive.lock())
             setTaskbarSwitch(!taskbarSwitchOn());
     }, to);
@@ -260,7 +267,7 @@ void VisibilityController::addItems(QMenu* to, Header header)
     taskbarItem->setChecked(taskbarOn);
     taskbarItem->setEnabled((trayOn && trayRuns) || !taskbarOn);
 
-    auto* trayItem = new ClosureMenuItem(text(L::showInMenuBar()), [this, alive = std::weak_ptr<int>(m_lifetime)] {
+    auto* trayItem = new ClosureMenuItem(text(L::showInTray()), [this, alive = std::weak_ptr<int>(m_lifetime)] {
         if (alive.lock())
             toggleTraySwitch();
     }, to);

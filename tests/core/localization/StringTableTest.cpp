@@ -34,7 +34,7 @@ const Key allKeys[] = {
     {"emptyFolder", &L::emptyFolder}, {"deleteFolder", &L::deleteFolder},
     {"resetTitle", &L::resetTitle}, {"resetMessage", &L::resetMessage}, {"reset", &L::reset},
     {"cancel", &L::cancel}, {"settings", &L::settings}, {"visibility", &L::visibility},
-    {"showInDock", &L::showInDock}, {"showInMenuBar", &L::showInMenuBar},
+    {"showInTaskbar", &L::showInTaskbar}, {"showInTray", &L::showInTray},
     {"visibilityHint", &L::visibilityHint}, {"noSystemTray", &L::noSystemTray},
     {"checkForUpdates", &L::checkForUpdates},
     {"upToDate", &L::upToDate},
@@ -127,8 +127,8 @@ TEST_F(StringTable, KeepsTypographyExactly)
         {AppLanguage::zh, &L::background, "背景"},
         {AppLanguage::ja, &L::background, "背景"},
         {AppLanguage::ja, &L::resetTitle, "レイアウトをリセットしますか？"},
-        {AppLanguage::ja, &L::showInDock, "タスクバーに表示"},
-        {AppLanguage::it, &L::showInMenuBar, "Mostra nell'area di notifica"},
+        {AppLanguage::ja, &L::showInTaskbar, "タスクバーに表示"},
+        {AppLanguage::it, &L::showInTray, "Mostra nell'area di notifica"},
         {AppLanguage::fr, &L::visibilityHint, "La barre des tâches ou la zone de notification reste toujours activée."},
     };
     for (const auto& [language, text, expected] : cases)

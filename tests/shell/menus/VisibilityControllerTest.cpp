@@ -234,7 +234,7 @@ TEST_F(VisibilityControllerTest, TheTrayItemAppearsInARunningTray)
 TEST_F(VisibilityControllerTest, WithoutATrayTheTraySwitchIsOffAndTheTaskbarEntryStays)
 {
     trayRuns = false;
-    const std::string taskbar = L::showInDock(), tray = L::showInMenuBar();
+    const std::string taskbar = L::showInTaskbar(), tray = L::showInTray();
     const std::string noTray = "{" + L::noSystemTray() + "}", keepOne = "{" + L::visibilityHint() + "}";
     EXPECT_EQ(switches(), "*" + taskbar + "(off)" + keepOne + " | " + tray + "(off)" + noTray);
     visibility.toggleTraySwitch();
