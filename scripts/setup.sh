@@ -13,6 +13,8 @@ PACKAGES=(
   adwaita-icon-theme hicolor-icon-theme fonts-noto-cjk
   xvfb xdotool x11-utils
   xfwm4 openbox trayer dbus python3-gi
+  qt6-wayland qt6-wayland-dev qt6-wayland-dev-tools libwayland-dev wayland-protocols
+  weston sway swaybg grim wtype python3-dbusmock
 )
 
 missing=()
