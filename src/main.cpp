@@ -5,6 +5,7 @@
 #include "catalog/ScanCacheFile.h"
 #include "localization/AppLanguage.h"
 #include "localization/L.h"
+#include "platform/linux/SessionPlatform.h"
 #include "platform/linux/TerminationSignals.h"
 #include "platform/qt/DesktopIcons.h"
 #include "shell/instance/CommandLine.h"
@@ -66,8 +67,14 @@ int runLauncher(int& argc, char* argv[], const Command& command)
     L::initialiseLanguage(preferences);
     AppLanguage::applyToFrameworks(L::language(), preferences);
 
-    // 2. The application object.
+    // 2. The application object, a native client of the session's display server. The
+    //    choice is not left in the environment that opened applications inherit.
+    const auto sessionPlatform = qtPlatformForSession(processEnvironment);
+    if (sessionPlatform)
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*sessionPlatform));
     QApplication application(argc, argv);
+    if (sessionPlatform)
+        qunsetenv("QT_QPA_PLATFORM");
     QApplication::setApplicationName(QStringLiteral("Tilewarden"));
     QApplication::setApplicationVersion(QStringLiteral(TILEWARDEN_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("tilewarden"));

@@ -141,9 +141,9 @@ BackgroundLayer::Colors BackgroundLayer::colors(BackgroundTheme theme)
     return {rgb(s[0], s[1], s[2]), rgb((s[0] + e[0]) / 2, (s[1] + e[1]) / 2, (s[2] + e[2]) / 2), rgb(e[0], e[1], e[2])};
 }
 
-QColor BackgroundLayer::tint(bool translucentWindow)
+QColor BackgroundLayer::tint()
 {
-    return QColor(14, 16, 24, translucentWindow ? 170 : 255);
+    return QColor(14, 16, 24);
 }
 
 void BackgroundLayer::setTheme(BackgroundTheme theme)
@@ -252,7 +252,7 @@ void BackgroundLayer::rebuild()
 
     if (m_backdrop.isNull()) {
         QImage tinted(1, 1, QImage::Format_ARGB32_Premultiplied);
-        tinted.fill(tint(translucent));
+        tinted.fill(tint());
         m_doublings.clear();
         image_effects::enlargeInto(tinted, m_composite, &m_overlay);
         m_composite.setDevicePixelRatio(ratio);

@@ -14,8 +14,8 @@ class QScreen;
 
 // The launcher's background: the desktop it covers, blurred, with the theme's diagonal
 // gradient over it at 0.58 and a soft white glow from the middle of the top edge.
-// Where the screen cannot be read (Wayland, the offscreen platform) a dark tint takes
-// the desktop's place. Everything is composed into one picture per size, theme and
+// Where the desktop cannot be read (no wallpaper found on Wayland, the offscreen
+// platform) an opaque dark tint takes its place. Everything is composed into one picture per size, theme and
 // backdrop, so a frame only copies it. Nothing in it has detail finer than a few
 // pixels, so that picture has half the screen's pixels each way: a quarter of the
 // memory, and a frame still only copies, each pixel twice.
@@ -48,9 +48,9 @@ public:
         QColor end;
     };
     static Colors colors(BackgroundTheme theme);
-    // What stands in for the desktop where none was grabbed: opaque unless the window
-    // itself is translucent.
-    static QColor tint(bool translucentWindow);
+    // What stands in for the desktop where none could be read. Opaque even in a
+    // translucent window: a half-seen desktop unblurred behind the grid reads badly.
+    static QColor tint();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -56,7 +56,7 @@ TEST_F(Background, EachThemeLaysItsGradientOverTheTint)
         EXPECT_FALSE(layer.hasBackdrop());
         const QImage image = layer.grab().toImage();
         const auto colors = BackgroundLayer::colors(theme);
-        const QColor tint = BackgroundLayer::tint(false);
+        const QColor tint = BackgroundLayer::tint();
         // The corners lie beyond the glow's 900-point radius.
         expectNear(image.pixel(0, 1079), mix(gradientAt(colors, 0, 1080, 1920, 1080), 0.58, tint), "bottom-left");
         expectNear(image.pixel(1919, 1079), mix(colors.end, 0.58, tint), "bottom-right, the end colour");
@@ -69,6 +69,21 @@ TEST_F(Background, EachThemeLaysItsGradientOverTheTint)
     EXPECT_NEAR(blue.middle.redF(), 0.11, 0.002);
     EXPECT_NEAR(blue.middle.greenF(), 0.225, 0.002);
     EXPECT_NEAR(blue.middle.blueF(), 0.455, 0.002);
+}
+
+TEST_F(Background, IsOpaqueInATranslucentWindowWhenNoDesktopCouldBeRead)
+{
+    // The window a Wayland compositor blends must still hide the desktop behind it once
+    // faded in: a sharp desktop half seen through the grid reads badly.
+    QWidget window;
+    window.setAttribute(Qt::WA_TranslucentBackground);
+    window.resize(640, 360);
+    auto* layer = new BackgroundLayer(&window);
+    layer->resize(window.size());
+    layer->prepareBackdrop(nullptr);
+    const QImage image = window.grab().toImage();
+    for (const QPoint point : {QPoint(0, 0), QPoint(320, 180), QPoint(639, 359)})
+        EXPECT_EQ(qAlpha(image.pixel(point)), 255) << point.x() << "," << point.y();
 }
 
 TEST_F(Background, LaysTheGradientOverAGrabbedDesktop)

@@ -1,22 +1,46 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
 
+class QGraphicsOpacityEffect;
+
 // The launcher's window: frameless, above other windows, covering one whole screen, and
 // able to take the keyboard focus. The desktop never closes it: a close asked for there
 // (Alt+F4, a taskbar's Close) hides the launcher instead.
+//
+// Where the window system cannot fade a window (Wayland, X11 without a compositor), the
+// window fades itself: its content is painted at an opacity over what lies behind, which
+// is either the desktop the compositor blends in (a translucent window) or a copy of the
+// screen taken before showing.
 class LauncherWindow final : public QWidget {
 public:
     LauncherWindow();
 
+    // Fills the window with `content` (owned by the window from then on).
+    void setContent(QWidget* content);
+
     // What a close request does; the controller hides the launcher.
     void setCloseRequestHandler(std::function<void()> handler) { m_closeRequest = std::move(handler); }
 
+    // The opacity the content is painted at; 1 paints it as it is, at no extra cost.
+    void setPaintedOpacity(double opacity);
+    double paintedOpacity() const { return m_paintedOpacity; }
+    // What the window paints behind a faded content, at the screen's device pixels; an
+    // empty picture paints nothing, so that a translucent window shows the desktop.
+    void setScreenCopy(QImage copy);
+    bool hasScreenCopy() const { return !m_screenCopy.isNull(); }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::function<void()> m_closeRequest;
+    QWidget* m_content = nullptr; // owned by the window
+    QGraphicsOpacityEffect* m_fade = nullptr; // owned by the content
+    double m_paintedOpacity = 1.0;
+    QImage m_screenCopy;
 };

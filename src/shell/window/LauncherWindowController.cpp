@@ -17,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextEdit>
-#include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <QWindow>
@@ -56,11 +55,21 @@ bool standsInFrontOfTheLauncher(const QWidget& window)
     return type == Qt::Dialog || type == Qt::Sheet || type == Qt::Tool;
 }
 
+// Only X11 tells a program where the pointer is while none of its windows is under it.
 QScreen* screenUnderPointer()
 {
-    if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos()))
-        return screen;
-    return QGuiApplication::primaryScreen();
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    return QGuiApplication::screenAt(QCursor::pos());
+}
+
+// The screen under the pointer where the window system can tell, else the one that last
+// had our keyboard focus, else the primary one.
+QScreen* launcherScreen(QScreen* underPointer, QScreen* lastFocused, QScreen* primary)
+{
+    if (underPointer != nullptr)
+        return underPointer;
+    return lastFocused != nullptr ? lastFocused : primary;
 }
 
 } // namespace
@@ -80,14 +89,17 @@ LauncherWindowController::LauncherWindowController(LauncherModel& model, Prefere
 
     m_rootView = new LauncherRootView(m_model, preferences, m_window.get());
     m_rootView->setBackdropSource(&m_desktopBackdrop);
-    auto* layout = new QVBoxLayout(m_window.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_rootView);
+    m_window->setContent(m_rootView);
 
     m_opacityAnimation->setDuration(static_cast<int>(fadeDuration * 1000));
     connect(m_opacityAnimation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { m_window->setWindowOpacity(value.toDouble()); });
+            [this](const QVariant& value) { setFadeOpacity(value.toDouble()); });
+    // The screen the launcher last had the keyboard on: where it shows next when the
+    // window system cannot say where the pointer is.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+        if (focused != nullptr && focused->screen() != nullptr)
+            m_lastFocusedScreen = focused->screen();
+    });
 
     installMonitors();
     m_model.addObserver(this);
@@ -226,19 +238,23 @@ void LauncherWindowController::show()
         m_memoryReturn->cancel();
         m_memoryReturn.reset();
     }
-    QScreen* screen = screenUnderPointer();
+    QScreen* screen = launcherScreen(screenUnderPointer(), m_lastFocusedScreen, QGuiApplication::primaryScreen());
     const bool wasShown = m_isShown;
     m_isShown = true;
     if (!wasShown) {
         m_model.willShow();
         m_opacityAnimation->stop();
-        m_usesWindowOpacity = compositorRuns();
-        m_window->setWindowOpacity(m_usesWindowOpacity ? 0.0 : 1.0);
+        m_fade = windowFadeFor(QGuiApplication::platformName(), compositorRuns());
     }
+    if (screen != nullptr && !isOnScreen()) {
+        // The copies of the screen must be taken while nothing of ours covers it.
+        m_rootView->prepareBackdrop(screen);
+        if (m_fade == WindowFade::paintedOverScreenCopy)
+            takeScreenCopy(*screen);
+    }
+    if (!wasShown)
+        setFadeOpacity(0.0);
     if (screen != nullptr) {
-        // The copy to blur must be taken while nothing of ours covers the screen.
-        if (!isOnScreen())
-            m_rootView->prepareBackdrop(screen);
         if (m_window->screen() != screen)
             m_window->setScreen(screen);
         // The whole screen, not its work area: the launcher covers panels and docks too.
@@ -276,6 +292,7 @@ void LauncherWindowController::hide(const std::optional<std::string>& thenOpen)
             return;
         // Ordering the window out hands the focus back to the program that had it.
         putAway();
+        m_window->setScreenCopy({});
         if (thenOpen)
             open(*thenOpen);
         // Hidden for a while: what the showing freed goes back to the system. Not at
@@ -339,18 +356,51 @@ void LauncherWindowController::fadeWindow(double to, const AnimationCurve& curve
             previous();
     }
     m_opacityAnimation->stop();
-    if (m_usesWindowOpacity) {
-        m_opacityAnimation->setEasingCurve(easingFor(curve));
-        m_opacityAnimation->setStartValue(m_window->windowOpacity());
-        m_opacityAnimation->setEndValue(to);
-        m_opacityAnimation->start();
-    }
+    m_opacityAnimation->setEasingCurve(easingFor(curve));
+    m_opacityAnimation->setStartValue(fadeOpacity());
+    m_opacityAnimation->setEndValue(to);
+    m_opacityAnimation->start();
     m_fadeCompletion = std::move(completion);
-    m_fadeEnd = submitGuarded(curve.duration, [this] {
+    m_fadeEnd = submitGuarded(curve.duration, [this, to] {
         m_fadeEnd.reset();
+        // The fade's time is the queue's; the animation only draws the frames between.
+        m_opacityAnimation->stop();
+        setFadeOpacity(to);
         if (auto done = std::exchange(m_fadeCompletion, nullptr))
             done();
     });
+}
+
+double LauncherWindowController::fadeOpacity() const
+{
+    return m_fade == WindowFade::windowOpacity ? m_window->windowOpacity() : m_window->paintedOpacity();
+}
+
+void LauncherWindowController::setFadeOpacity(double opacity)
+{
+    switch (m_fade) {
+    case WindowFade::windowOpacity:
+        m_window->setWindowOpacity(opacity);
+        return;
+    case WindowFade::paintedOverScreenCopy:
+        // Without a copy of what lies behind there is nothing to fade from: the launcher
+        // then appears and goes at once, as a window does on such a desktop.
+        if (!m_window->hasScreenCopy()) {
+            m_window->setPaintedOpacity(1.0);
+            return;
+        }
+        m_window->setPaintedOpacity(opacity);
+        return;
+    case WindowFade::paintedOverDesktop:
+        m_window->setPaintedOpacity(opacity);
+        return;
+    }
+}
+
+void LauncherWindowController::takeScreenCopy(QScreen& screen)
+{
+    auto copy = m_desktopBackdrop.read(screen, 1);
+    m_window->setScreenCopy(copy && copy->reduction == 1 ? std::move(copy->image) : QImage());
 }
 
 // --- opening ----------------------------------------------------------------------------------------

@@ -8,12 +8,15 @@
 #include "platform/linux/WindowManager.h"
 #include "shell/window/UserActionTime.h"
 #include "shell/window/WheelScroll.h"
+#include "shell/window/WindowFade.h"
 #include "shell/window/X11DesktopBackdrop.h"
 // LauncherRootView.h hands out a QPointer to the language step, whose type it needs whole.
 #include "views/FirstLaunchLanguageView.h"
 #include "views/LauncherRootView.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QScreen>
 
 #include <functional>
 #include <memory>
@@ -95,6 +98,10 @@ private:
     // when the fade ends. A fade that starts while another runs ends that one at once,
     // completion included.
     void fadeWindow(double to, const AnimationCurve& curve, std::function<void()> completion);
+    double fadeOpacity() const;
+    void setFadeOpacity(double opacity);
+    // The sharp screen the window fades over where nothing else blends it.
+    void takeScreenCopy(QScreen& screen);
     WorkItemHandle submitGuarded(double seconds, std::function<void()> work);
 
     LauncherModel& m_model;
@@ -107,7 +114,8 @@ private:
     std::unique_ptr<LauncherWindow> m_window;
     LauncherRootView* m_rootView; // owned by the window
     bool m_isShown = false;
-    bool m_usesWindowOpacity = false;
+    WindowFade m_fade = WindowFade::windowOpacity;
+    QPointer<QScreen> m_lastFocusedScreen;
     bool m_keepsTaskbarEntry = true;
     QVariantAnimation* m_opacityAnimation; // owned by this
     std::function<void()> m_fadeCompletion;

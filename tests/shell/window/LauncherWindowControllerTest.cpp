@@ -111,6 +111,28 @@ TEST_F(ControllerTest, HideFadesOutThenOrdersOutAndOpens)
     EXPECT_EQ(opened, std::vector<std::string> {pathOf("Beta")});
 }
 
+TEST_F(ControllerTest, WithoutWindowOpacityTheWindowPaintsItsOwnFade)
+{
+    // Off screen, as on Wayland, a window's opacity cannot be set (asking prints a
+    // warning per frame there): the content is painted faded instead.
+    start();
+    controller->show();
+    EXPECT_EQ(controller->window().paintedOpacity(), 0.0);
+    EXPECT_EQ(controller->window().windowOpacity(), 1.0);
+    queue.advance(LauncherWindowController::fadeDuration);
+    EXPECT_EQ(controller->window().paintedOpacity(), 1.0) << "the fade's end is the queue's, whatever the frames did";
+
+    controller->hide(std::nullopt);
+    EXPECT_EQ(controller->window().paintedOpacity(), 1.0) << "fading out starts from where it is";
+    queue.advance(LauncherWindowController::fadeDuration);
+    EXPECT_EQ(controller->window().paintedOpacity(), 0.0);
+    EXPECT_FALSE(windowShown());
+    EXPECT_EQ(controller->window().windowOpacity(), 1.0);
+
+    controller->show();
+    EXPECT_EQ(controller->window().paintedOpacity(), 0.0) << "each showing fades in again";
+}
+
 TEST_F(ControllerTest, ShowDuringTheFadeOutWinsOverWithdrawingAndOpening)
 {
     start();
