@@ -1,7 +1,5 @@
 #include "shell/window/WallpaperBackdrop.h"
 
-#include "graphics/ImageEffects.h"
-
 #include <QImageReader>
 #include <QPainter>
 #include <QScreen>
@@ -15,6 +13,8 @@ namespace {
 // Larger than any screen's wallpaper by far; beyond it a file is more likely a trap
 // than a picture, and decoding it would hold up the showing.
 constexpr qint64 maxPicturePixels = 100'000'000;
+// How much larger than the canvas a picture may be decoded whole.
+constexpr double maxDecodedShare = 4;
 
 // Where the whole picture lies on the canvas, in canvas pixels; it may reach beyond it.
 QRectF placedRect(WallpaperPlacement placement, QSizeF picture, QSizeF canvas, double canvasPerPicturePixel)
@@ -43,6 +43,43 @@ QSize atLeastOnePixel(QSizeF size)
 {
     return {std::max(1, static_cast<int>(std::lround(size.width()))),
             std::max(1, static_cast<int>(std::lround(size.height())))};
+}
+
+// The picture, or the part of it that shows, decoded at the size it takes on the canvas.
+struct Decoded {
+    QImage image;
+    QRectF target; // on the canvas
+};
+
+std::optional<Decoded> decodeShown(QImageReader& reader, QRectF placed, QSize pictureSize, QSize canvasSize)
+{
+    const QRectF visible = placed & QRectF(QPointF(0, 0), QSizeF(canvasSize));
+    if (visible.isEmpty())
+        return std::nullopt;
+    // Decoded whole, straight at the size it takes on the canvas: a JPEG decoder then
+    // skips most of the work (a 4K photograph for a reduced 1080p canvas: 10-20 ms here,
+    // where a clipped read decodes every pixel: 200-700 ms). Only a picture far larger
+    // than the screen, centred, is clipped to the part that shows.
+    if (placed.width() * placed.height() <= maxDecodedShare * canvasSize.width() * canvasSize.height()) {
+        reader.setScaledSize(atLeastOnePixel(placed.size()));
+        QImage whole = reader.read();
+        if (whole.isNull())
+            return std::nullopt;
+        return Decoded {std::move(whole), placed};
+    }
+    const double scaleX = placed.width() / pictureSize.width();
+    const double scaleY = placed.height() / pictureSize.height();
+    const QRectF shown((visible.x() - placed.x()) / scaleX, (visible.y() - placed.y()) / scaleY,
+                       visible.width() / scaleX, visible.height() / scaleY);
+    const QRect clip = shown.toAlignedRect() & QRect(QPoint(0, 0), pictureSize);
+    const QRectF target(placed.x() + clip.x() * scaleX, placed.y() + clip.y() * scaleY, clip.width() * scaleX,
+                        clip.height() * scaleY);
+    reader.setClipRect(clip);
+    reader.setScaledSize(atLeastOnePixel(target.size()));
+    QImage part = reader.read();
+    if (part.isNull())
+        return std::nullopt;
+    return Decoded {std::move(part), target};
 }
 
 QImage opaqueCanvas(QSize size, QRgb colour)
@@ -111,25 +148,10 @@ std::optional<DesktopBackdropSource::Picture> WallpaperBackdrop::render(const De
         painter.fillRect(canvas.rect(), QBrush(tile));
     } else {
         const QRectF placed = placedRect(wallpaper.placement, QSizeF(pictureSize), QSizeF(canvasSize), canvasPerPicturePixel);
-        const QRectF visible = placed & QRectF(QPointF(0, 0), QSizeF(canvasSize));
-        if (visible.isEmpty())
+        const auto decoded = decodeShown(reader, placed, pictureSize, canvasSize);
+        if (!decoded)
             return std::nullopt;
-        // Only the part of the picture that shows is decoded, straight at the size it
-        // takes on the canvas: a 4K photograph costs a fraction of its full decoding.
-        const double scaleX = placed.width() / pictureSize.width();
-        const double scaleY = placed.height() / pictureSize.height();
-        const QRectF shown((visible.x() - placed.x()) / scaleX, (visible.y() - placed.y()) / scaleY,
-                           visible.width() / scaleX, visible.height() / scaleY);
-        const QRect clip = shown.toAlignedRect() & QRect(QPoint(0, 0), pictureSize);
-        const QRectF target(placed.x() + clip.x() * scaleX, placed.y() + clip.y() * scaleY, clip.width() * scaleX,
-                            clip.height() * scaleY);
-        if (clip != QRect(QPoint(0, 0), pictureSize))
-            reader.setClipRect(clip);
-        reader.setScaledSize(atLeastOnePixel(target.size()));
-        const QImage part = reader.read();
-        if (part.isNull())
-            return std::nullopt;
-        painter.drawImage(target, part);
+        painter.drawImage(decoded->target, decoded->image);
     }
     painter.end();
 

@@ -132,6 +132,17 @@ TEST(WallpaperBackdrop, EachPlacementLaysThePictureAsTheDesktopDoes)
     EXPECT_TRUE(isGreen(middle.pixel(120, 64)));
     EXPECT_TRUE(isBlue(middle.pixel(140, 64)));
 
+    // Centred, much larger than the screen: only the middle shows, at its own size.
+    auto cut = backdrop.render(wallpaper(path, WallpaperPlacement::centred, colour), QSize(160, 80), 1);
+    ASSERT_TRUE(cut);
+    ASSERT_EQ(cut->image.size(), QSize(160, 80));
+    EXPECT_EQ(cut->image.pixel(0, 0), QColor(Qt::red).rgb());
+    EXPECT_EQ(cut->image.pixel(159, 79), QColor(Qt::blue).rgb());
+    EXPECT_EQ(cut->image.pixel(29, 40), QColor(Qt::red).rgb());
+    EXPECT_EQ(cut->image.pixel(30, 40), QColor(Qt::green).rgb());
+    EXPECT_EQ(cut->image.pixel(129, 0), QColor(Qt::green).rgb());
+    EXPECT_EQ(cut->image.pixel(130, 0), QColor(Qt::blue).rgb());
+
     // Tiled from the top left corner: the tile's magenta edge comes back every 50 pixels.
     auto tiled = backdrop.render(wallpaper(path, WallpaperPlacement::tiled), screen1080, 8);
     ASSERT_TRUE(tiled);
