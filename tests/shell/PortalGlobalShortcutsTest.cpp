@@ -245,10 +245,14 @@ TEST_F(PortalGlobalShortcutsTest, OnlyOurShortcutsActivationToggles)
     startClient();
     ASSERT_EQ(answer(), State::bound);
     QSignalSpy activations(client.get(), &PortalGlobalShortcuts::activated);
-    // Signals arrive in the order sent: once ours is in, the other one has been seen.
+    QSignalSpy changes(client.get(), &PortalGlobalShortcuts::stateChanged);
+    // Signals arrive in the order sent: once the closing change of trigger is in, the
+    // activations before it have all been seen.
     portal->sendActivated(QStringLiteral("another-program-shortcut"));
     portal->sendActivated(QStringLiteral("toggle-launcher"));
-    ASSERT_TRUE(activations.wait(5000));
+    portal->sendActivated(QStringLiteral("another-program-shortcut"));
+    portal->changeTrigger(QStringLiteral("toggle-launcher"), QStringLiteral("Meta+L"));
+    ASSERT_TRUE(changes.wait(5000));
     EXPECT_EQ(activations.count(), 1);
 }
 
