@@ -141,6 +141,13 @@ TILEWARDEN_TEXT(importFailed)
 TILEWARDEN_TEXT(invalidLayoutFile)
 TILEWARDEN_TEXT(importNotRegularFile)
 TILEWARDEN_TEXT(importFileTooLarge)
+TILEWARDEN_TEXT(toggleShortcutHint)
+TILEWARDEN_TEXT(addGnomeShortcut)
+TILEWARDEN_TEXT(gnomeShortcutTitle)
+TILEWARDEN_TEXT(gnomeShortcutMessage)
+TILEWARDEN_TEXT(addButton)
+TILEWARDEN_TEXT(gnomeShortcutNotAdded)
+TILEWARDEN_TEXT(showOrHideLauncher)
 
 #undef TILEWARDEN_TEXT
 
@@ -185,6 +192,24 @@ std::string importMessage()
     std::string message(table.importLead);
     message += table.otherApps;
     message += table.importClosing;
+    return message;
+}
+
+std::string gnomeKeysTaken(std::string_view name)
+{
+    const StringTable& table = texts();
+    std::string message(table.gnomeKeysTakenLead);
+    message += name;
+    message += table.gnomeKeysTakenEnding;
+    return message;
+}
+
+std::string gnomeAlreadyAdded(std::string_view name)
+{
+    const StringTable& table = texts();
+    std::string message(table.gnomeAlreadyAddedLead);
+    message += name;
+    message += table.gnomeAlreadyAddedEnding;
     return message;
 }
 

@@ -119,6 +119,20 @@ std::string updateFeedInvalid();
 
 // The menu item that shows the hot key.
 std::string toggleLauncher();
+// What the hot key does, as the desktop's shortcut settings list it.
+std::string showOrHideLauncher();
+// Where the program has no working hot key: how to bind one in the desktop's settings.
+std::string toggleShortcutHint();
+// GNOME's custom shortcut: the menu command, its confirmation and why it may not be added.
+std::string addGnomeShortcut();
+std::string gnomeShortcutTitle();
+std::string gnomeShortcutMessage();
+std::string addButton();
+std::string gnomeShortcutNotAdded();
+// The keys are held by the custom shortcut `name`, in quotation marks of the language.
+std::string gnomeKeysTaken(std::string_view name);
+// GNOME's custom shortcut `name` already runs the toggle.
+std::string gnomeAlreadyAdded(std::string_view name);
 
 // Export and import.
 std::string exportFileName();

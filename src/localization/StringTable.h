@@ -75,6 +75,19 @@ struct StringTable {
     std::string_view invalidLayoutFile;
     std::string_view importNotRegularFile;
     std::string_view importFileTooLarge;
+    std::string_view toggleShortcutHint;
+    std::string_view addGnomeShortcut;
+    std::string_view gnomeShortcutTitle;
+    std::string_view gnomeShortcutMessage;
+    std::string_view addButton;
+    std::string_view gnomeShortcutNotAdded;
+    // gnomeKeysTaken(name) is gnomeKeysTakenLead + name + gnomeKeysTakenEnding.
+    std::string_view gnomeKeysTakenLead;
+    std::string_view gnomeKeysTakenEnding;
+    // gnomeAlreadyAdded(name) is gnomeAlreadyAddedLead + name + gnomeAlreadyAddedEnding.
+    std::string_view gnomeAlreadyAddedLead;
+    std::string_view gnomeAlreadyAddedEnding;
+    std::string_view showOrHideLauncher;
 
     // The table of a real language; English for `system`, which callers resolve first.
     static const StringTable& of(AppLanguage language);

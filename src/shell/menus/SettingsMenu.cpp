@@ -8,13 +8,13 @@
 #include "platform/linux/LoginItem.h"
 #include "shell/menus/ClosureMenuItem.h"
 #include "shell/menus/DialogPresenter.h"
+#include "shell/menus/ToggleShortcutItems.h"
 #include "shell/startup/AppIcons.h"
 #include "views/FlagPicture.h"
 
 #include <QCoreApplication>
 #include <QCursor>
 #include <QIcon>
-#include <QKeySequence>
 #include <QMenu>
 
 #include <array>
@@ -135,13 +135,14 @@ void SettingsMenu::buildMenu(QMenu* menu)
         addVisibilityItems(menu);
         menu->addSeparator();
     }
-    ClosureMenuItem* shortcut = plainItem(menu, L::toggleLauncher(), [this] {
-        if (hideLauncher)
-            hideLauncher();
-    });
-    // Shows the global hot key beside the item; the key itself is grabbed elsewhere.
-    shortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Space));
-    shortcut->setShortcutContext(Qt::WidgetShortcut);
+    const ToggleShortcut shortcut = toggleShortcut ? toggleShortcut() : ToggleShortcut {};
+    toggle_shortcut_items::append(
+        menu, shortcut,
+        [this] {
+            if (hideLauncher)
+                hideLauncher();
+        },
+        shortcut.canAddToDesktop ? addDesktopShortcut : std::function<void()> {});
     menu->addSeparator();
     plainItem(menu, L::quit(), [this] {
         if (quit)

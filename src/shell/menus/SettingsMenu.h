@@ -3,6 +3,7 @@
 #include "catalog/BackgroundTheme.h"
 #include "base/Expected.h"
 #include "localization/AppLanguage.h"
+#include "shell/menus/ToggleShortcut.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -36,6 +37,11 @@ public:
     // The refresh command's first half: every icon is fetched again. Defaults to the
     // process's icon cache.
     std::function<void()> removeIconImages;
+    // The key that shows and hides the launcher, as the menus present it; read each time
+    // a menu is built. None by default.
+    std::function<ToggleShortcut()> toggleShortcut = [] { return ToggleShortcut {}; };
+    // Adds the toggle's shortcut to the desktop's settings, where the shortcut says it can.
+    std::function<void()> addDesktopShortcut;
     // The program the login entry starts; defaults to this executable.
     std::string loginProgram;
 

@@ -59,6 +59,19 @@ ShellMenus::ShellMenus(LauncherModel& model, LauncherWindowController& controlle
 
 ShellMenus::~ShellMenus() = default;
 
+void ShellMenus::setToggleShortcut(std::function<ToggleShortcut()> current,
+                                   std::function<void(DialogPresenter&)> addToDesktop)
+{
+    const auto add = [this, addToDesktop = std::move(addToDesktop)] {
+        if (addToDesktop)
+            addToDesktop(m_dialogs);
+    };
+    m_visibility->toggleShortcut = current;
+    m_visibility->addDesktopShortcut = add;
+    m_settingsMenu->toggleShortcut = std::move(current);
+    m_settingsMenu->addDesktopShortcut = add;
+}
+
 void ShellMenus::start()
 {
     // The tray item where a tray runs, and the taskbar entry as that leaves it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/menus/QtDialogPresenter.h"
+#include "shell/menus/ToggleShortcut.h"
 
 #include <functional>
 #include <memory>
@@ -30,6 +31,11 @@ public:
     void start();
 
     VisibilityController& visibility() { return *m_visibility; }
+
+    // Where the menus learn which key shows the launcher, and how the command that adds
+    // one to the desktop's settings runs with the menus' dialogs. Until then they show none.
+    void setToggleShortcut(std::function<ToggleShortcut()> current,
+                           std::function<void(DialogPresenter&)> addToDesktop);
 
 private:
     QtDialogPresenter m_dialogs;

@@ -4,6 +4,7 @@
 #include "platform/MainQueue.h"
 #include "platform/PreferencesStore.h"
 #include "shell/menus/ClosureMenuItem.h"
+#include "shell/menus/ToggleShortcutItems.h"
 #include "shell/menus/TraySymbol.h"
 #include "shell/window/LauncherWindowController.h"
 
@@ -12,7 +13,6 @@
 #include <QEvent>
 #include <QImage>
 #include <QPixmap>
-#include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
@@ -301,10 +301,9 @@ void VisibilityController::buildTrayMenu(QMenu* menu)
         };
     };
 
-    auto* shortcut = new ClosureMenuItem(text(L::toggleLauncher()), call(toggleLauncher), menu);
-    shortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Space));
-    shortcut->setShortcutContext(Qt::WidgetShortcut);
-    menu->addAction(shortcut);
+    const ToggleShortcut shortcut = toggleShortcut();
+    toggle_shortcut_items::append(menu, shortcut, call(toggleLauncher),
+                                  shortcut.canAddToDesktop ? call(addDesktopShortcut) : std::function<void()> {});
     menu->addSeparator();
     addItems(menu, Header::without);
     QMenu* settings = menu->addMenu(text(L::settings()));

@@ -2,6 +2,7 @@
 
 #include "platform/WorkItem.h"
 #include "platform/linux/TrayPanel.h"
+#include "shell/menus/ToggleShortcut.h"
 
 #include <QColor>
 #include <QIcon>
@@ -43,6 +44,10 @@ public:
     // Shows the about window and returns it, so that its closing can be watched.
     std::function<QWidget*()> openAboutDialog = [] { return static_cast<QWidget*>(nullptr); };
     std::function<void()> quit = [] { };
+    // The key that shows and hides the launcher, read each time the tray menu is built,
+    // and the command that adds one to the desktop's settings where it says it can.
+    std::function<ToggleShortcut()> toggleShortcut = [] { return ToggleShortcut {}; };
+    std::function<void()> addDesktopShortcut = [] { };
     // Whether the desktop runs a system tray (a StatusNotifierItem host or an XEmbed tray).
     std::function<bool()> isTrayAvailable = defaultTrayAvailability;
 

@@ -9,7 +9,7 @@
 #include "shell/startup/FrameTrace.h"
 #include "shell/startup/ProgramQuit.h"
 #include "shell/startup/ShellServices.h"
-#include "shell/window/HotKey.h"
+#include "shell/window/GlobalToggle.h"
 #include "shell/window/LauncherWindow.h"
 #include "shell/window/LauncherWindowController.h"
 
@@ -70,16 +70,22 @@ void LauncherApp::start()
                                            [this] { toggleLauncher(); });
     m_menus->start();
 
-    // 8. The hot key. Where it cannot be had (another program holds it, or no X11), the
-    //    launcher still shows through a second start, `--toggle` and the taskbar.
-    if (auto hotKey = HotKey::create()) {
-        m_hotKey = std::move(hotKey).value();
-        connect(m_hotKey.get(), &HotKey::activated, this, [this] {
-            if (m_frameTrace)
-                m_frameTrace->mark("hotkey");
-            toggleLauncher();
-        });
-    }
+    // 8. The hot key: grabbed on X11, through the desktop portal on Wayland, or a custom
+    //    shortcut in GNOME's settings. Where none can be had the menus say how to bind
+    //    `tilewarden --toggle`, and the launcher still shows through a second start,
+    //    `--toggle` and the taskbar.
+    m_globalToggle = std::make_unique<GlobalToggle>(
+        GlobalToggle::Options {.program = QCoreApplication::applicationFilePath().toStdString()});
+    connect(m_globalToggle.get(), &GlobalToggle::activated, this, [this] {
+        if (m_frameTrace)
+            m_frameTrace->mark("hotkey");
+        toggleLauncher();
+    });
+    m_menus->setToggleShortcut([toggle = m_globalToggle.get()] { return toggle->shortcut(); },
+                               [toggle = m_globalToggle.get()](DialogPresenter& dialogs) {
+                                   toggle->addToDesktop(dialogs);
+                               });
+    m_globalToggle->start();
 
     // 9. The menus speak the new language at once.
     m_languageSwitch = L::observeLanguageSwitch([this](AppLanguage) {

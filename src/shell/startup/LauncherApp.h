@@ -11,7 +11,7 @@
 #include <string>
 
 class FrameTrace;
-class HotKey;
+class GlobalToggle;
 class LauncherModel;
 class LauncherWindowController;
 class QMenuBar;
@@ -71,7 +71,7 @@ private:
     Options m_options;
     std::unique_ptr<LauncherModel> m_model;
     std::unique_ptr<LauncherWindowController> m_controller;
-    std::unique_ptr<HotKey> m_hotKey;
+    std::unique_ptr<GlobalToggle> m_globalToggle;
     // Taskbar and tray presence, the settings menu and update checks; uses the controller.
     std::unique_ptr<ShellMenus> m_menus;
     QPointer<QMenuBar> m_mainMenu;

@@ -52,6 +52,12 @@ const Key allKeys[] = {
     {"importButton", &L::importButton}, {"importFailed", &L::importFailed},
     {"invalidLayoutFile", &L::invalidLayoutFile},
     {"importNotRegularFile", &L::importNotRegularFile}, {"importFileTooLarge", &L::importFileTooLarge},
+    {"toggleShortcutHint", &L::toggleShortcutHint}, {"addGnomeShortcut", &L::addGnomeShortcut},
+    {"gnomeShortcutTitle", &L::gnomeShortcutTitle}, {"gnomeShortcutMessage", &L::gnomeShortcutMessage},
+    {"addButton", &L::addButton}, {"gnomeShortcutNotAdded", &L::gnomeShortcutNotAdded},
+    {"gnomeKeysTaken", [] { return L::gnomeKeysTaken("Terminal"); }},
+    {"gnomeAlreadyAdded", [] { return L::gnomeAlreadyAdded("Tilewarden"); }},
+    {"showOrHideLauncher", &L::showOrHideLauncher},
 };
 
 std::string textIn(AppLanguage language, Text text)

@@ -42,6 +42,7 @@ protected:
         settings = std::make_unique<SettingsMenu>(model(), dialogs);
         settings->loginProgram = "/opt/tilewarden/bin/tilewarden";
         settings->removeIconImages = [this] { ++iconImageRemovals; };
+        settings->toggleShortcut = [] { return ToggleShortcut::x11(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Space)); };
         return *settings;
     }
 

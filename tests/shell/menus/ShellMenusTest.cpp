@@ -41,6 +41,7 @@ protected:
 
 TEST_F(ShellMenusTest, TheSettingsButtonOpensTheLauncherMenuAtItsAnchor)
 {
+    menus->setToggleShortcut([] { return ToggleShortcut::x11(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Space)); }, {});
     controller->show();
     queue.advance(LauncherWindowController::fadeDuration);
     std::string shown;

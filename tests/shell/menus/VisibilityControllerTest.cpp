@@ -29,6 +29,7 @@ protected:
         visibility.isLauncherShown = [this] { return launcherShown; };
         visibility.showLauncher = [this] { ++shows; };
         visibility.toggleLauncher = [this] { ++toggles; };
+        visibility.toggleShortcut = [] { return ToggleShortcut::x11(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Space)); };
         visibility.hideLauncher = [this] { ++hides; };
         visibility.isTrayAvailable = [this] { return trayRuns; };
         visibility.trayForeground = [this] { return trayForeground; };
