@@ -52,6 +52,7 @@ Expected<void> launch(const std::string& desktopFilePath, std::uint32_t eventTim
         return Error {desktopFilePath + " is not an application that can be started"};
     const LaunchContextPtr context = makeLaunchContext(
         {.x11Display = x11Display(), .eventTime = eventTime, .activationToken = activationToken()});
+    prepareActivationToken(context.get(), G_APP_INFO(info.get()));
     GError* error = nullptr;
     if (g_app_info_launch(G_APP_INFO(info.get()), nullptr, context.get(), &error))
         return {};
