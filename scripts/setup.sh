@@ -13,7 +13,7 @@ PACKAGES=(
   adwaita-icon-theme hicolor-icon-theme fonts-noto-cjk
   xvfb xdotool x11-utils
   xfwm4 openbox trayer dbus python3-gi
-  qt6-wayland qt6-wayland-dev qt6-wayland-dev-tools libwayland-dev wayland-protocols
+  qt6-wayland qt6-wayland-dev qt6-wayland-dev-tools libwayland-dev wayland-protocols qt6-base-private-dev
   weston sway swaybg grim wtype python3-dbusmock
 )
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -97,6 +98,41 @@ TEST(DesktopEntryLauncher, AnActivationTokenStandsInForTheStartupIdWithoutX11)
     EXPECT_EQ(asked, 0);
     ASSERT_TRUE(launch(recorder.entry("notifying", "Name=Notifying\nStartupNotify=true\n")));
     EXPECT_EQ(recorder.recorded("notifying"), "token-1");
+}
+
+// Programs read the token from XDG_ACTIVATION_TOKEN, which GLib before 2.76 never sets:
+// it is asked for before the launch, once, and both variables carry it. A token this
+// process was itself started with is never passed on.
+TEST(DesktopEntryLauncher, APreparedActivationTokenReachesTheProgramsEnvironment)
+{
+    ScopedEnvironment environment;
+    environment.set("XDG_ACTIVATION_TOKEN", "stale-token");
+    StartupIdRecorder recorder;
+    struct Case {
+        std::string name;
+        std::string keys;
+        std::string startupId;
+        std::string activationToken;
+        int asked;
+    };
+    const std::vector<Case> cases {
+        {"notifying", "Name=Notifying\nStartupNotify=true\n", "token-1", "token-1", 1},
+        {"plain", "Name=Plain\n", "none", "none", 0},
+    };
+    for (const Case& row : cases) {
+        int asked = 0;
+        GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(recorder.entry(row.name, row.keys).c_str());
+        const LaunchContextPtr context = makeLaunchContext({.activationToken = [&] {
+            ++asked;
+            return std::optional<std::string>("token-" + std::to_string(asked));
+        }});
+        prepareActivationToken(context.get(), G_APP_INFO(info));
+        ASSERT_TRUE(g_app_info_launch(G_APP_INFO(info), nullptr, context.get(), nullptr)) << row.name;
+        g_object_unref(info);
+        EXPECT_EQ(recorder.recorded(row.name), row.startupId) << row.name;
+        EXPECT_EQ(recorder.recordedActivationToken(row.name), row.activationToken) << row.name;
+        EXPECT_EQ(asked, row.asked) << row.name;
+    }
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 StartupIdRecorder::StartupIdRecorder()
 {
     // Written aside and moved into place, so that a reader never sees half of it.
-    std::ofstream(program()) << "#!/bin/sh\nprintf '%s' \"${DESKTOP_STARTUP_ID-none}\" >\"$1.part\" && mv \"$1.part\" \"$1\"\n";
+    // The activation token first: once the startup id is there, so is the token.
+    std::ofstream(program()) << "#!/bin/sh\nprintf '%s' \"${XDG_ACTIVATION_TOKEN-none}\" >\"$1.token\"\n"
+                             << "printf '%s' \"${DESKTOP_STARTUP_ID-none}\" >\"$1.part\" && mv \"$1.part\" \"$1\"\n";
     std::filesystem::permissions(program(), std::filesystem::perms::owner_all);
 }
 
@@ -35,4 +37,10 @@ std::optional<std::string> StartupIdRecorder::recorded(const std::string& name)
     std::string id {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::filesystem::remove(file);
     return id;
+}
+
+std::string StartupIdRecorder::recordedActivationToken(const std::string& name) const
+{
+    std::ifstream in(m_folder / (name + ".id.token"));
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

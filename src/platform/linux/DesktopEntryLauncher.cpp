@@ -1,6 +1,8 @@
 #include "platform/linux/DesktopEntryLauncher.h"
 
 #include "platform/linux/LaunchContext.h"
+#include "platform/linux/QtWaylandObjects.h"
+#include "platform/linux/WaylandActivation.h"
 
 #include <QGuiApplication>
 
@@ -32,6 +34,15 @@ std::optional<std::string> x11Display()
     return std::string(DisplayString(x11->display()));
 }
 
+// On Wayland the compositor's token for the program about to start, asked for only when
+// GIO is about to start one that announces its start (StartupNotify=true).
+std::function<std::optional<std::string>()> activationToken()
+{
+    if (!qt_wayland::isActive())
+        return {};
+    return [] { return wayland_activation::requestToken(QGuiApplication::focusWindow()); };
+}
+
 } // namespace
 
 Expected<void> launch(const std::string& desktopFilePath, std::uint32_t eventTime)
@@ -39,7 +50,9 @@ Expected<void> launch(const std::string& desktopFilePath, std::uint32_t eventTim
     const std::unique_ptr<GDesktopAppInfo, ObjectUnref> info(g_desktop_app_info_new_from_filename(desktopFilePath.c_str()));
     if (!info)
         return Error {desktopFilePath + " is not an application that can be started"};
-    const LaunchContextPtr context = makeLaunchContext({.x11Display = x11Display(), .eventTime = eventTime});
+    const LaunchContextPtr context = makeLaunchContext(
+        {.x11Display = x11Display(), .eventTime = eventTime, .activationToken = activationToken()});
+    prepareActivationToken(context.get(), G_APP_INFO(info.get()));
     GError* error = nullptr;
     if (g_app_info_launch(G_APP_INFO(info.get()), nullptr, context.get(), &error))
         return {};

@@ -1,6 +1,7 @@
 #include "platform/linux/LaunchContext.h"
 
 #include "platform/linux/StartupNotification.h"
+#include "platform/linux/WaylandLayerSurface.h"
 #include "platform/linux/X11StartupChannel.h"
 
 #include <gio/gdesktopappinfo.h>
@@ -10,11 +11,18 @@
 
 namespace {
 
-// GObject zero-fills the instance and runs no constructors: the options live behind a
+struct ContextState {
+    LaunchContextOptions options;
+    // The token asked for before the launch (prepareActivationToken), handed to GIO as the
+    // startup id instead of asking again.
+    std::optional<std::string> preparedToken;
+};
+
+// GObject zero-fills the instance and runs no constructors: the state lives behind a
 // pointer that the type's finalize deletes.
 struct TilewardenLaunchContext {
     GAppLaunchContext parent;
-    LaunchContextOptions* options;
+    ContextState* state;
 };
 
 struct TilewardenLaunchContextClass {
@@ -23,9 +31,23 @@ struct TilewardenLaunchContextClass {
 
 G_DEFINE_TYPE(TilewardenLaunchContext, tilewarden_launch_context, G_TYPE_APP_LAUNCH_CONTEXT)
 
+ContextState& stateOf(GAppLaunchContext* context)
+{
+    return *reinterpret_cast<TilewardenLaunchContext*>(context)->state;
+}
+
 const LaunchContextOptions& optionsOf(GAppLaunchContext* context)
 {
-    return *reinterpret_cast<TilewardenLaunchContext*>(context)->options;
+    return stateOf(context).options;
+}
+
+std::optional<std::string> activationToken(GAppLaunchContext* context)
+{
+    ContextState& state = stateOf(context);
+    if (state.preparedToken)
+        return state.preparedToken;
+    const auto token = state.options.activationToken ? state.options.activationToken() : std::nullopt;
+    return token && !token->empty() ? token : std::nullopt;
 }
 
 std::string text(const char* value)
@@ -60,8 +82,8 @@ char* startupNotifyID(GAppLaunchContext* context, GAppInfo* info, GList* /*files
 {
     const LaunchContextOptions& options = optionsOf(context);
     if (!options.x11Display) {
-        const auto token = options.activationToken ? options.activationToken() : std::nullopt;
-        return token && !token->empty() ? g_strdup(token->c_str()) : nullptr;
+        const auto token = activationToken(context);
+        return token ? g_strdup(token->c_str()) : nullptr;
     }
     const auto channel = X11StartupChannel::open(*options.x11Display);
     if (!channel)
@@ -96,7 +118,7 @@ void launchFailed(GAppLaunchContext* context, const char* startupNotifyID)
 
 void finalize(GObject* object)
 {
-    delete reinterpret_cast<TilewardenLaunchContext*>(object)->options;
+    delete reinterpret_cast<TilewardenLaunchContext*>(object)->state;
     G_OBJECT_CLASS(tilewarden_launch_context_parent_class)->finalize(object);
 }
 
@@ -114,9 +136,23 @@ void tilewarden_launch_context_init(TilewardenLaunchContext* /*context*/) { }
 LaunchContextPtr makeLaunchContext(LaunchContextOptions options)
 {
     auto* context = static_cast<TilewardenLaunchContext*>(g_object_new(tilewarden_launch_context_get_type(), nullptr));
-    context->options = new LaunchContextOptions(std::move(options));
+    context->state = new ContextState {std::move(options), std::nullopt};
     // Each id and token is good for one launch: one this process was started with is stale.
     g_app_launch_context_unsetenv(&context->parent, "DESKTOP_STARTUP_ID");
     g_app_launch_context_unsetenv(&context->parent, "XDG_ACTIVATION_TOKEN");
+    // The switch that keeps the launcher's own window free of a shell role is ours alone.
+    if (WaylandLayerSurface::turnedOnNoShellRole())
+        g_app_launch_context_unsetenv(&context->parent, WaylandLayerSurface::noShellRoleVariable);
     return LaunchContextPtr(&context->parent);
+}
+
+void prepareActivationToken(GAppLaunchContext* context, GAppInfo* info)
+{
+    ContextState& state = stateOf(context);
+    if (state.options.x11Display || !G_IS_DESKTOP_APP_INFO(info)
+        || !g_desktop_app_info_get_boolean(G_DESKTOP_APP_INFO(info), "StartupNotify"))
+        return;
+    state.preparedToken = activationToken(context);
+    if (state.preparedToken)
+        g_app_launch_context_setenv(context, "XDG_ACTIVATION_TOKEN", state.preparedToken->c_str());
 }

@@ -31,3 +31,10 @@ using LaunchContextPtr = std::unique_ptr<GAppLaunchContext, LaunchContextRelease
 // and withdraws the announcement when the program could not be started. An id or token
 // that this process was itself started with is never passed on.
 LaunchContextPtr makeLaunchContext(LaunchContextOptions options);
+
+// Before launching `info` with a context of makeLaunchContext(): for an entry that announces
+// its start and without an X display, asks for the activation token now and puts it in the
+// program's environment as XDG_ACTIVATION_TOKEN, where Qt, GTK 4 and SDL programs read it.
+// GLib before 2.76 hands the token on only as DESKTOP_STARTUP_ID, and asks for it after
+// the environment is made; GIO's startup id is then the same token.
+void prepareActivationToken(GAppLaunchContext* context, GAppInfo* info);

@@ -57,6 +57,10 @@ std::string commandName(Command::Kind kind)
 Expected<Request> requestFor(const Command& command)
 {
     Request request {commandName(command.kind), {}};
+    // Started from the desktop on Wayland (a shortcut, a menu entry): the token the desktop
+    // gave this start lets the running launcher come to the front in its place.
+    if (startsLauncher(command))
+        request.activationToken = qEnvironmentVariable("XDG_ACTIVATION_TOKEN").toStdString();
     if (command.kind == Command::Kind::importLayout) {
         auto bytes = LauncherModel::readLayoutDocument(command.file);
         if (!bytes)

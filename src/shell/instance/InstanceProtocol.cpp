@@ -38,8 +38,8 @@ std::string message(const std::vector<std::string_view>& fields)
     return out;
 }
 
-// Exactly `count` fields filling the body, or nothing.
-std::optional<std::vector<std::string_view>> fields(std::string_view body, std::size_t count)
+// Between `fewest` and `most` fields filling the body, or nothing.
+std::optional<std::vector<std::string_view>> fields(std::string_view body, std::size_t fewest, std::size_t most)
 {
     std::vector<std::string_view> result;
     while (!body.empty()) {
@@ -49,7 +49,7 @@ std::optional<std::vector<std::string_view>> fields(std::string_view body, std::
         result.push_back(body.substr(4, *length));
         body.remove_prefix(4 + *length);
     }
-    if (result.size() != count)
+    if (result.size() < fewest || result.size() > most)
         return std::nullopt;
     return result;
 }
@@ -58,7 +58,9 @@ std::optional<std::vector<std::string_view>> fields(std::string_view body, std::
 
 std::string encode(const Request& request)
 {
-    return message({request.command, request.data});
+    if (request.activationToken.empty())
+        return message({request.command, request.data});
+    return message({request.command, request.data, request.activationToken});
 }
 
 std::string encode(const Reply& reply)
@@ -69,15 +71,18 @@ std::string encode(const Reply& reply)
 
 std::optional<Request> decodeRequest(std::string_view body)
 {
-    const auto parts = fields(body, 2);
+    const auto parts = fields(body, 2, 3);
     if (!parts)
         return std::nullopt;
-    return Request {std::string((*parts)[0]), std::string((*parts)[1])};
+    Request request {std::string((*parts)[0]), std::string((*parts)[1])};
+    if (parts->size() == 3)
+        request.activationToken = (*parts)[2];
+    return request;
 }
 
 std::optional<Reply> decodeReply(std::string_view body)
 {
-    const auto parts = fields(body, 3);
+    const auto parts = fields(body, 3, 3);
     if (!parts)
         return std::nullopt;
     const std::string_view status = (*parts)[0];

@@ -13,10 +13,14 @@
 namespace instance_protocol {
 
 // Requests: "reopen", "toggle", "show", "hide", "export", "import" (data: the file's
-// bytes), "rescan".
+// bytes), "rescan". A start from the desktop on Wayland passes on the activation token it
+// was given, so that the launcher it asks to show may come to the front. The token travels
+// as a third field only when there is one: a request without it is what launchers before
+// the field expect, and they refuse a third field as malformed.
 struct Request {
     std::string command;
     std::string data;
+    std::string activationToken; // empty: none
 
     friend bool operator==(const Request&, const Request&) = default;
 };
@@ -30,6 +34,10 @@ struct Reply {
 
     friend bool operator==(const Reply&, const Reply&) = default;
 };
+
+// What a launcher answers (status 1) to a request it cannot read, a request with a field it
+// does not know among them.
+inline constexpr std::string_view malformedRequest = "malformed request";
 
 // Far above any layout; a peer announcing more is not talking this protocol.
 inline constexpr std::uint32_t maxMessageSize = 64u << 20;

@@ -126,7 +126,7 @@ void InstanceServer::serve(QLocalSocket* socket)
         disconnect(socket, &QLocalSocket::readyRead, socket, nullptr);
         instance_protocol::Reply reply;
         if (const auto request = instance_protocol::decodeRequest(*body); !request)
-            reply = {1, "malformed request", {}};
+            reply = {1, std::string(instance_protocol::malformedRequest), {}};
         else if (request->command == "ping")
             reply = {};
         else if (m_handler)

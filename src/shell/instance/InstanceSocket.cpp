@@ -79,23 +79,9 @@ bool sendAll(int fd, std::string_view bytes, std::chrono::steady_clock::time_poi
     return true;
 }
 
-} // namespace
-
-std::optional<std::string> path()
-{
-    std::string folder = xdg::runtimeDir();
-    if (folder.empty()) {
-        folder = "/tmp/tilewarden-" + std::to_string(::getuid());
-        ::mkdir(folder.c_str(), 0700);
-        if (!isPrivateFolder(folder))
-            return std::nullopt;
-    }
-    return folder + "/" + socketName;
-}
-
-Expected<std::optional<instance_protocol::Reply>> ask(const std::string& socketPath,
-                                                      const instance_protocol::Request& request,
-                                                      std::chrono::milliseconds timeout)
+Expected<std::optional<instance_protocol::Reply>> askOnce(const std::string& socketPath,
+                                                          const instance_protocol::Request& request,
+                                                          std::chrono::milliseconds timeout)
 {
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
@@ -138,6 +124,36 @@ Expected<std::optional<instance_protocol::Reply>> ask(const std::string& socketP
         reader.append(std::string_view(buffer, static_cast<std::size_t>(received)));
     }
     return Error {"the running launcher did not answer"};
+}
+
+} // namespace
+
+std::optional<std::string> path()
+{
+    std::string folder = xdg::runtimeDir();
+    if (folder.empty()) {
+        folder = "/tmp/tilewarden-" + std::to_string(::getuid());
+        ::mkdir(folder.c_str(), 0700);
+        if (!isPrivateFolder(folder))
+            return std::nullopt;
+    }
+    return folder + "/" + socketName;
+}
+
+Expected<std::optional<instance_protocol::Reply>> ask(const std::string& socketPath,
+                                                      const instance_protocol::Request& request,
+                                                      std::chrono::milliseconds timeout)
+{
+    auto answer = askOnce(socketPath, request, timeout);
+    // A launcher from before the activation token refuses the field: it is only a nicety,
+    // so the request goes again without it.
+    const bool refused = answer && answer.value() && answer.value()->status == 1
+        && answer.value()->message == instance_protocol::malformedRequest;
+    if (!refused || request.activationToken.empty())
+        return answer;
+    instance_protocol::Request withoutToken = request;
+    withoutToken.activationToken.clear();
+    return askOnce(socketPath, withoutToken, timeout);
 }
 
 } // namespace instance_socket

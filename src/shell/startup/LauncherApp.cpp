@@ -169,6 +169,8 @@ instance_protocol::Reply LauncherApp::handleRequest(const instance_protocol::Req
         toggleLauncher();
     else if (request.command != "show")
         return {1, "unknown command " + request.command, {}};
+    if (!request.activationToken.empty() && m_controller)
+        m_controller->window().activateWithToken(request.activationToken);
     return {};
 }
 

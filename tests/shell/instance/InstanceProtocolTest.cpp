@@ -52,9 +52,21 @@ TEST(InstanceProtocol, RefusesOversizedAndMalformedMessages)
 
     EXPECT_FALSE(decodeRequest(std::string("\0\0\0\x09show", 8))); // field longer than the body
     EXPECT_FALSE(decodeRequest(std::string("\0\0\0\x04show", 8)));  // one field where two belong
-    const auto reply = onlyBody(encode(Reply {0, {}, {}}));
-    EXPECT_FALSE(decodeRequest(*reply));                            // three fields
+    const std::string fourFields("\0\0\0\x04show\0\0\0\0\0\0\0\0\0\0\0\0", 20);
+    EXPECT_FALSE(decodeRequest(fourFields));                          // four fields
     EXPECT_FALSE(decodeReply(std::string("\0\0\0\x02ok\0\0\0\0\0\0\0\0", 14))); // status not a number
+}
+
+TEST(InstanceProtocol, ActivationTokenTravelsOnlyWhenThereIsOne)
+{
+    // Without a token: byte for byte the two-field request every launcher reads.
+    EXPECT_EQ(encode(Request {"show", {}}), std::string("\0\0\0\x0c\0\0\0\x04show\0\0\0\0", 16));
+    EXPECT_EQ(decodeRequest(std::string("\0\0\0\x06toggle\0\0\0\0", 14)), (Request {"toggle", {}, {}}));
+
+    const Request withToken {"toggle", {}, "sway-token-42"};
+    const auto body = onlyBody(encode(withToken));
+    ASSERT_TRUE(body);
+    EXPECT_EQ(decodeRequest(*body), withToken);
 }
 
 } // namespace

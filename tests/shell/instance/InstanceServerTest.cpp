@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -124,6 +125,72 @@ TEST_F(InstanceServerTest, ReplacesALeftoverFileButNotALiveLauncher)
     const auto answer = askWhileServing(path, {"show", {}});
     ASSERT_TRUE(answer && answer.value());
     EXPECT_EQ(answer.value()->message, "first");
+}
+
+TEST_F(InstanceServerTest, TheActivationTokenReachesTheLauncher)
+{
+    std::vector<Request> received;
+    const auto server = listen([&](const Request& request) {
+        received.push_back(request);
+        return Reply {};
+    });
+    const auto answer = askWhileServing(path, {"toggle", {}, "token-from-the-desktop"});
+    ASSERT_TRUE(answer && answer.value());
+    EXPECT_EQ(answer.value()->status, 0);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], (Request {"toggle", {}, "token-from-the-desktop"}));
+}
+
+// A launcher from before the token field: it reads exactly two fields and answers anything
+// else as malformed. It serves `connections` requests and keeps the bodies it was sent.
+std::vector<std::string> serveAsAnOldLauncher(int listening, int connections)
+{
+    std::vector<std::string> bodies;
+    for (int i = 0; i < connections; ++i) {
+        pollfd waiting {listening, POLLIN, 0};
+        if (::poll(&waiting, 1, 5000) <= 0)
+            break;
+        const int peer = ::accept(listening, nullptr, nullptr);
+        if (peer < 0)
+            break;
+        MessageReader reader;
+        char buffer[4096];
+        std::optional<std::string> body;
+        while (!body) {
+            const ssize_t got = ::recv(peer, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                break;
+            reader.append(std::string_view(buffer, static_cast<std::size_t>(got)));
+            body = reader.next();
+        }
+        bodies.push_back(body.value_or(""));
+        const auto request = decodeRequest(bodies.back());
+        const bool understood = request && request->activationToken.empty();
+        const std::string reply = encode(understood ? Reply {} : Reply {1, "malformed request", {}});
+        ::send(peer, reply.data(), reply.size(), MSG_NOSIGNAL);
+        ::close(peer);
+    }
+    return bodies;
+}
+
+TEST_F(InstanceServerTest, ALauncherFromBeforeTheTokenStillShows)
+{
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listening, 2), 0);
+    std::vector<std::string> bodies;
+    std::thread oldLauncher([&] { bodies = serveAsAnOldLauncher(listening, 2); });
+
+    const auto answer = instance_socket::ask(path, {"show", {}, "token"}, std::chrono::seconds(5));
+    oldLauncher.join();
+    ::close(listening);
+    ASSERT_TRUE(answer && answer.value());
+    EXPECT_EQ(answer.value()->status, 0) << answer.value()->message;
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(decodeRequest(bodies[1]), (Request {"show", {}, {}})) << "asked again, without the token";
 }
 
 TEST(PeerCredentials, NameTheUserAtTheOtherEnd)
