@@ -66,7 +66,7 @@ make_home() {
   for name in Alpha Beta Zephyr; do
     printf '#!/bin/sh\nenv > "%s/%s"\n' "$home/marks" "$name" >"$home/bin/$name.sh"
     chmod +x "$home/bin/$name.sh"
-    printf '[Desktop Entry]\nType=Application\nName=%s Tool\nExec=%s\nIcon=utilities-terminal\n' \
+    printf '[Desktop Entry]\nType=Application\nName=%s Tool\nExec=%s\nIcon=utilities-terminal\nStartupNotify=true\n' \
       "$name" "$home/bin/$name.sh" >"$apps/$(echo "$name" | tr 'A-Z' 'a-z').desktop"
   done
   cp "$program" "$home/bin/tilewarden"
@@ -160,6 +160,10 @@ fi
 as_sway_user() {
   if [[ "$sway_user" == "$(id -un)" ]]; then "$@"; else runuser -u "$sway_user" -- "$@"; fi
 }
+# runuser passes no signal on: everything the test user runs goes when the script ends.
+if [[ "$sway_user" != "$(id -un)" ]]; then
+  trap 'pkill -KILL -u "$sway_user" 2>/dev/null; cleanup' EXIT
+fi
 sway_home="$work/sway"
 make_home "$sway_home" "$sway_user"
 # A wallpaper of one bright colour, easy to find again through the blur and the tint.
@@ -184,8 +188,18 @@ sway_env+=(WAYLAND_DISPLAY="$(sway_socket)")
 sway_run() { as_sway_user "${sway_env[@]}" "$@"; }
 # A headless seat has a keyboard only while a virtual one exists: without this one, each
 # wtype's keyboard going away would take the keyboard focus from the launcher with it.
-sway_run wtype -s 600000 &
-pids+=($!)
+start_keyboard() {
+  sway_run wtype -s 600000 &
+  keyboard_pid=$!
+  pids+=($keyboard_pid)
+  sleep 0.3
+}
+stop_keyboard() {
+  pkill -P "$keyboard_pid" 2>/dev/null
+  kill "$keyboard_pid" 2>/dev/null
+  wait "$keyboard_pid" 2>/dev/null
+}
+start_keyboard
 sway_tilewarden() { sway_run "$sway_home/bin/tilewarden" "$@"; }
 sway_shot() { sway_run grim "$sway_home/shot.png" 2>/dev/null && cp "$sway_home/shot.png" "$artifacts/$1.png"; }
 wallpaper_shown() {
@@ -217,10 +231,8 @@ sway_hidden() {
   (($(distance "$("$probe" mean "$artifacts/sway-hidden.png" 0 0 1920 40)" "224 48 32") <= 8))
 }
 wait_for 10 sway_hidden || fail "the launcher did not hide after opening"
-if [[ -e "$sway_home/marks/Zephyr" ]] && grep -q '^XDG_ACTIVATION_TOKEN=.' "$sway_home/marks/Zephyr"; then
-  echo "the opened application got an activation token"
-else
-  echo "note: the opened application got no activation token"
+if [[ -e "$sway_home/marks/Zephyr" ]] && ! grep -q '^XDG_ACTIVATION_TOKEN=.' "$sway_home/marks/Zephyr"; then
+  fail "the opened application got no activation token to come to the front with"
 fi
 
 step "sway: --toggle shows it, and hides it again while it has the keyboard"
@@ -232,12 +244,21 @@ wait_for 20 sway_hidden || fail "--toggle did not hide the shown launcher"
 sway_tilewarden --toggle 2>>"$work/sway-launcher.log"
 wait_for 20 sway_covered || fail "--toggle did not show the launcher a second time"
 
+step "sway: losing the keyboard hides it"
+sleep 0.6
+stop_keyboard
+wait_for 10 sway_hidden || fail "losing the keyboard did not hide the launcher"
+start_keyboard
+sway_tilewarden --show 2>>"$work/sway-launcher.log"
+wait_for 20 sway_covered || fail "--show did not show the launcher"
+
 step "sway: Escape hides it"
 sleep 0.6
 sway_run wtype -k Escape
 wait_for 10 sway_hidden || fail "Escape did not hide the launcher"
 kill -0 "$launcher_pid" 2>/dev/null || fail "the launcher ended"
-kill "$launcher_pid" 2>/dev/null
+# Through runuser, the launcher is the child of the process started here.
+kill $(pgrep -P "$launcher_pid") "$launcher_pid" 2>/dev/null
 wait "$launcher_pid" 2>/dev/null
 expect_quiet "$work/sway-launcher.log" sway
 

@@ -5,6 +5,7 @@
 #include "platform/MainQueue.h"
 #include "platform/linux/Compositor.h"
 #include "platform/linux/WindowManager.h"
+#include "shell/window/DesktopBackdropChoice.h"
 #include "shell/window/LauncherWindow.h"
 #include "shell/window/WheelScroll.h"
 
@@ -80,6 +81,7 @@ LauncherWindowController::LauncherWindowController(LauncherModel& model, Prefere
     , m_mainQueue(mainQueue)
     , m_open(std::move(open))
     , m_wheelScroll(mainQueue, [this](const ScrollEvent& scroll) { m_model.handleScroll(scroll); })
+    , m_desktopBackdrop(desktopBackdropFor(QGuiApplication::platformName()))
     , m_window(std::make_unique<LauncherWindow>())
     , m_opacityAnimation(new QVariantAnimation(this))
 {
@@ -88,7 +90,7 @@ LauncherWindowController::LauncherWindowController(LauncherModel& model, Prefere
     m_window->setCloseRequestHandler([this] { hide(std::nullopt); });
 
     m_rootView = new LauncherRootView(m_model, preferences, m_window.get());
-    m_rootView->setBackdropSource(&m_desktopBackdrop);
+    m_rootView->setBackdropSource(m_desktopBackdrop.get());
     m_window->setContent(m_rootView);
 
     m_opacityAnimation->setDuration(static_cast<int>(fadeDuration * 1000));
@@ -399,7 +401,7 @@ void LauncherWindowController::setFadeOpacity(double opacity)
 
 void LauncherWindowController::takeScreenCopy(QScreen& screen)
 {
-    auto copy = m_desktopBackdrop.read(screen, 1);
+    auto copy = m_desktopBackdrop->read(screen, 1);
     m_window->setScreenCopy(copy && copy->reduction == 1 ? std::move(copy->image) : QImage());
 }
 

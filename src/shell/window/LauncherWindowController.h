@@ -9,7 +9,6 @@
 #include "shell/window/UserActionTime.h"
 #include "shell/window/WheelScroll.h"
 #include "shell/window/WindowFade.h"
-#include "shell/window/X11DesktopBackdrop.h"
 // LauncherRootView.h hands out a QPointer to the language step, whose type it needs whole.
 #include "views/FirstLaunchLanguageView.h"
 #include "views/LauncherRootView.h"
@@ -110,7 +109,7 @@ private:
     WheelScroll m_wheelScroll;
     UserActionTime m_userActionTime;
     // Read by the root view's background; outlives the window and so the view.
-    X11DesktopBackdrop m_desktopBackdrop;
+    std::unique_ptr<DesktopBackdropSource> m_desktopBackdrop;
     std::unique_ptr<LauncherWindow> m_window;
     LauncherRootView* m_rootView; // owned by the window
     bool m_isShown = false;
