@@ -195,8 +195,9 @@ start_keyboard() {
   sleep 0.3
 }
 stop_keyboard() {
-  pkill -P "$keyboard_pid" 2>/dev/null
-  kill "$keyboard_pid" 2>/dev/null
+  local child
+  child=$(pgrep -P "$keyboard_pid")
+  kill "${child:-$keyboard_pid}" 2>/dev/null
   wait "$keyboard_pid" 2>/dev/null
 }
 start_keyboard
@@ -257,8 +258,10 @@ sleep 0.6
 sway_run wtype -k Escape
 wait_for 10 sway_hidden || fail "Escape did not hide the launcher"
 kill -0 "$launcher_pid" 2>/dev/null || fail "the launcher ended"
-# Through runuser, the launcher is the child of the process started here.
-kill $(pgrep -P "$launcher_pid") "$launcher_pid" 2>/dev/null
+# Through runuser, the launcher is the child of the process started here; runuser itself
+# would say on the launcher's standard error that it was stopped.
+launcher_child=$(pgrep -P "$launcher_pid")
+kill "${launcher_child:-$launcher_pid}" 2>/dev/null
 wait "$launcher_pid" 2>/dev/null
 expect_quiet "$work/sway-launcher.log" sway
 
