@@ -195,9 +195,7 @@ start_keyboard() {
   sleep 0.3
 }
 stop_keyboard() {
-  local child
-  child=$(pgrep -P "$keyboard_pid")
-  kill "${child:-$keyboard_pid}" 2>/dev/null
+  pkill -f -x "wtype -s 600000"
   wait "$keyboard_pid" 2>/dev/null
 }
 start_keyboard
@@ -258,10 +256,9 @@ sleep 0.6
 sway_run wtype -k Escape
 wait_for 10 sway_hidden || fail "Escape did not hide the launcher"
 kill -0 "$launcher_pid" 2>/dev/null || fail "the launcher ended"
-# Through runuser, the launcher is the child of the process started here; runuser itself
-# would say on the launcher's standard error that it was stopped.
-launcher_child=$(pgrep -P "$launcher_pid")
-kill "${launcher_child:-$launcher_pid}" 2>/dev/null
+# The launcher itself, by its path in this test's home: runuser, which started it, would
+# say on the launcher's standard error that it was stopped.
+pkill -f -x "$sway_home/bin/tilewarden"
 wait "$launcher_pid" 2>/dev/null
 expect_quiet "$work/sway-launcher.log" sway
 

@@ -1,7 +1,6 @@
 #include "platform/linux/LaunchContext.h"
 
 #include "platform/linux/StartupNotification.h"
-#include "platform/linux/WaylandLayerSurface.h"
 #include "platform/linux/X11StartupChannel.h"
 
 #include <gio/gdesktopappinfo.h>
@@ -140,9 +139,6 @@ LaunchContextPtr makeLaunchContext(LaunchContextOptions options)
     // Each id and token is good for one launch: one this process was started with is stale.
     g_app_launch_context_unsetenv(&context->parent, "DESKTOP_STARTUP_ID");
     g_app_launch_context_unsetenv(&context->parent, "XDG_ACTIVATION_TOKEN");
-    // The switch that keeps the launcher's own window free of a shell role is ours alone.
-    if (WaylandLayerSurface::turnedOnNoShellRole())
-        g_app_launch_context_unsetenv(&context->parent, WaylandLayerSurface::noShellRoleVariable);
     return LaunchContextPtr(&context->parent);
 }
 

@@ -1,7 +1,6 @@
 #include "shell/window/LauncherWindow.h"
 
 #include "platform/linux/WaylandActivation.h"
-#include "platform/linux/WaylandLayerSurface.h"
 
 #include <QCloseEvent>
 #include <QGraphicsOpacityEffect>
@@ -15,7 +14,6 @@
 
 LauncherWindow::LauncherWindow()
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-    , m_overlay(WaylandLayerSurface::ifOffered())
 {
     setWindowTitle(QStringLiteral("Tilewarden"));
     setFocusPolicy(Qt::StrongFocus);
@@ -23,19 +21,11 @@ LauncherWindow::LauncherWindow()
     // the window fades in and out there, where a window's opacity cannot be set.
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         setAttribute(Qt::WA_TranslucentBackground);
-    if (m_overlay) {
-        WaylandLayerSurface::prepare();
-        setWindowFlag(Qt::BypassWindowManagerHint, true);
-        m_overlay->resized = [this](QSize size) { resize(size); };
-        // The output went away: hidden, as if the desktop had closed the window.
-        m_overlay->closed = [this] { QMetaObject::invokeMethod(this, [this] { hideAsAsked(); }, Qt::QueuedConnection); };
-    }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 }
 
-// Out of line: the overlay's type is complete here. It goes before the window's surface.
 LauncherWindow::~LauncherWindow() = default;
 
 void LauncherWindow::setContent(QWidget* content)
@@ -44,20 +34,9 @@ void LauncherWindow::setContent(QWidget* content)
     layout()->addWidget(content);
 }
 
-void LauncherWindow::setVisible(bool visible)
-{
-    // The role goes before Qt destroys the surface that carries it.
-    if (!visible && m_overlay)
-        m_overlay->detach();
-    QWidget::setVisible(visible);
-    // Qt made a new surface for this showing and has drawn nothing on it yet.
-    if (visible && m_overlay && windowHandle() != nullptr && screen() != nullptr)
-        m_overlay->attach(*windowHandle(), *screen());
-}
-
 void LauncherWindow::activateWithToken(const std::string& token)
 {
-    if (m_overlay || !isVisible() || windowHandle() == nullptr)
+    if (!isVisible() || windowHandle() == nullptr)
         return;
     wayland_activation::activate(*windowHandle(), token);
 }

@@ -4,17 +4,14 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 #include <string>
 
 class QGraphicsOpacityEffect;
-class WaylandLayerSurface;
 
 // The launcher's window: frameless, above other windows, covering one whole screen, and
 // able to take the keyboard focus. The desktop never closes it: a close asked for there
-// (Alt+F4, a taskbar's Close) hides the launcher instead. Where a Wayland compositor offers
-// the layer shell, the window is an overlay over its whole output instead of a full-screen
-// window, and has the keyboard to itself while shown.
+// (Alt+F4, a taskbar's Close) hides the launcher instead. On Wayland it is a full-screen
+// window, which compositors show above their panels.
 //
 // Where the window system cannot fade a window (Wayland, X11 without a compositor), the
 // window fades itself: its content is painted at an opacity over what lies behind, which
@@ -40,12 +37,8 @@ public:
     bool hasScreenCopy() const { return !m_screenCopy.isNull(); }
 
     // Brings the shown window to the front for a start of the program from the desktop
-    // that was handed `token` (Wayland's activation token). An overlay needs none.
+    // that was handed `token` (Wayland's activation token).
     void activateWithToken(const std::string& token);
-
-    bool isOverlay() const { return m_overlay != nullptr; }
-
-    void setVisible(bool visible) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -55,7 +48,6 @@ private:
     void hideAsAsked();
 
     std::function<void()> m_closeRequest;
-    std::unique_ptr<WaylandLayerSurface> m_overlay;
     QWidget* m_content = nullptr; // owned by the window
     QGraphicsOpacityEffect* m_fade = nullptr; // owned by the content
     double m_paintedOpacity = 1.0;
