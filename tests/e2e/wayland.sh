@@ -126,7 +126,9 @@ covered() {
 }
 wait_for 30 covered || fail "the launcher did not cover weston's panel"
 kill -0 "$launcher_pid" 2>/dev/null || fatal "the launcher ended: $(cat "$work/weston-launcher.log")"
-middle=$("$probe" mean "$artifacts/weston-shown.png" 860 500 200 80)
+# weston-shown.png caught the fade on its way in; this one has it settled.
+sleep 0.6
+weston_shot weston-settled
 
 step "weston: --hide hides it and --show shows it again"
 weston_tilewarden --hide 2>>"$work/weston-launcher.log" || fail "--hide failed"
@@ -217,6 +219,8 @@ sway_covered() {
 }
 wait_for 30 sway_covered || fail "the launcher did not cover sway's output"
 kill -0 "$launcher_pid" 2>/dev/null || fatal "the launcher ended: $(cat "$work/sway-launcher.log")"
+sleep 0.6
+sway_shot sway-shown
 read -r red green blue < <("$probe" mean "$artifacts/sway-shown.png" 0 900 400 180)
 ((red > blue + 15)) || fail "the backdrop is not the wallpaper's red blurred under the theme ($red $green $blue)"
 
