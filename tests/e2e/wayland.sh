@@ -3,17 +3,19 @@
 #  - weston's desktop shell (no layer-shell: the launcher is a full-screen toplevel),
 #    driven through the command line, since weston's headless backend has no keyboard;
 #  - sway (wlroots), as an unprivileged user because sway refuses root, with a wallpaper
-#    set in its config, typed into with wtype.
+#    set in its config, typed into with wtype and clicked into with a virtual pointer.
 # Each checks that the launcher starts natively (no X display exists at all), covers the
 # whole output, hides and shows again, opens an application (sway), and prints nothing
 # on standard error. Screenshots are kept in ARTIFACTS for a person to look at.
 #
-# Usage: wayland.sh TILEWARDEN PICTURE_PROBE ARTIFACTS
+# Usage: wayland.sh TILEWARDEN PICTURE_PROBE WAYLAND_CLICK GRID_POINT ARTIFACTS
 set -uo pipefail
 
 program=$(realpath "$1")
 probe=$(realpath "$2")
-artifacts=$3
+clicker=$(realpath "$3")
+grid_point=$(realpath "$4")
+artifacts=$5
 mkdir -p "$artifacts"
 artifacts=$(realpath "$artifacts")
 rm -f "$artifacts"/*.png
@@ -70,6 +72,7 @@ make_home() {
       "$name" "$home/bin/$name.sh" >"$apps/$(echo "$name" | tr 'A-Z' 'a-z').desktop"
   done
   cp "$program" "$home/bin/tilewarden"
+  cp "$clicker" "$home/bin/wayland_click"
   [[ "$owner" == "$(id -un)" ]] || chown -R "$owner" "$home"
 }
 
@@ -162,9 +165,10 @@ fi
 as_sway_user() {
   if [[ "$sway_user" == "$(id -un)" ]]; then "$@"; else runuser -u "$sway_user" -- "$@"; fi
 }
-# runuser passes no signal on: everything the test user runs goes when the script ends.
+# runuser passes no signal on: everything started for this test (each names a file in its
+# folder) goes when the script ends, and nothing of another run of it.
 if [[ "$sway_user" != "$(id -un)" ]]; then
-  trap 'pkill -KILL -u "$sway_user" 2>/dev/null; cleanup' EXIT
+  trap 'pkill -KILL -f "$work/" 2>/dev/null; cleanup' EXIT
 fi
 sway_home="$work/sway"
 make_home "$sway_home" "$sway_user"
@@ -192,13 +196,15 @@ sway_run() { as_sway_user "${sway_env[@]}" "$@"; }
 # wtype's keyboard going away would take the keyboard focus from the launcher with it.
 start_keyboard() {
   sway_run wtype -s 600000 &
-  keyboard_pid=$!
-  pids+=($keyboard_pid)
+  pids+=($!)
   sleep 0.3
+  # The keyboard itself, not runuser, which would neither pass a signal on nor take it
+  # along when the script ends.
+  keyboard_pid=$(pgrep -n -u "$sway_user" -x wtype)
+  pids+=($keyboard_pid)
 }
 stop_keyboard() {
-  pkill -f -x "wtype -s 600000"
-  wait "$keyboard_pid" 2>/dev/null
+  kill "$keyboard_pid" 2>/dev/null
 }
 start_keyboard
 sway_tilewarden() { sway_run "$sway_home/bin/tilewarden" "$@"; }
@@ -254,6 +260,38 @@ wait_for 10 sway_hidden || fail "losing the keyboard did not hide the launcher"
 start_keyboard
 sway_tilewarden --show 2>>"$work/sway-launcher.log"
 wait_for 20 sway_covered || fail "--show did not show the launcher"
+
+step "sway: a click on a tile opens it, and a click on empty space hides the launcher"
+sway_tilewarden --show 2>>"$work/sway-launcher.log"
+wait_for 20 sway_covered || fail "--show did not show the launcher"
+sleep 0.6
+read -r x y < <("$grid_point" 1920 1080 7 5 0)
+sway_run "$sway_home/bin/wayland_click" "$x" "$y" 1920 1080 || fail "could not click"
+wait_for 10 test -e "$sway_home/marks/Alpha" || fail "clicking the first tile did not open Alpha"
+wait_for 10 sway_hidden || fail "the launcher did not hide after the click"
+sway_tilewarden --show 2>>"$work/sway-launcher.log"
+wait_for 20 sway_covered || fail "--show did not show the launcher"
+sleep 0.6
+sway_run "$sway_home/bin/wayland_click" 1700 900 1920 1080 || fail "could not click"
+wait_for 10 sway_hidden || fail "a click on empty space did not hide the launcher"
+
+sway_tilewarden --show 2>>"$work/sway-launcher.log"
+wait_for 20 sway_covered || fail "--show did not show the launcher"
+
+step "sway: the settings button opens the settings menu, and Escape closes it"
+sleep 0.6
+# The settings button sits left of the search field, at the top of a 1920x1080 launcher.
+sway_run "$sway_home/bin/wayland_click" 785 61 1920 1080 || fail "could not click"
+menu_open() {
+  sway_shot sway-menu || return 1
+  local red green blue
+  read -r red green blue < <("$probe" mean "$artifacts/sway-menu.png" 800 110 400 300)
+  ((red > 180 && green > 180 && blue > 180))
+}
+wait_for 10 menu_open || fail "the settings button did not open the settings menu"
+sway_run wtype -k Escape
+sleep 0.5
+wait_for 10 sway_covered || fail "closing the menu hid the launcher"
 
 step "sway: Escape hides it"
 sleep 0.6

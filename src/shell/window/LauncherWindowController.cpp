@@ -146,6 +146,12 @@ bool LauncherWindowController::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_isShown || watched == nullptr || watched != m_window->windowHandle())
         return false;
+    // A menu open over the launcher owns the keys. On Wayland they still arrive at the
+    // launcher's window, where the compositor keeps the keyboard during a popup's grab,
+    // and Qt hands them on to the menu only after this filter: Escape must close the
+    // menu, not hide the launcher.
+    if (QApplication::activePopupWidget() != nullptr)
+        return false;
     m_userActionTime.note(*event);
     switch (event->type()) {
     case QEvent::KeyPress:

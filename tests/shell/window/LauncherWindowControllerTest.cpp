@@ -427,6 +427,25 @@ TEST_F(ControllerTest, ArrowsTurnPagesUnlessTheyBelongToTheSearchFieldOrAMenu)
     EXPECT_EQ(model().page(), 0);
 }
 
+TEST_F(ControllerTest, KeysThatReachTheLauncherWhileAMenuIsOpenAreTheMenus)
+{
+    // On Wayland the compositor leaves the keyboard with the launcher's window while a
+    // menu popped up from it is open: Escape there closes the menu and nothing else.
+    start();
+    showSettled();
+    QMenu menu(&controller->window());
+    menu.addAction(QStringLiteral("Sort by Name"));
+    menu.popup(QPoint(100, 100));
+    ASSERT_EQ(QApplication::activePopupWidget(), &menu);
+    press(Qt::Key_Right);
+    EXPECT_EQ(model().page(), 0) << "the arrow moved in the menu";
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(controller->isShown());
+    EXPECT_FALSE(menu.isVisible());
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(controller->isShown()) << "with the menu closed, Escape hides again";
+}
+
 TEST_F(ControllerTest, ArrowsTurnTheOpenFoldersPagesWhenItHasSeveral)
 {
     std::string members;
