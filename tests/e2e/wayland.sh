@@ -111,11 +111,17 @@ weston_shot() {
 }
 weston_tilewarden() { "${weston_env[@]}" "$weston_home/bin/tilewarden" "$@"; }
 
-# The desktop shell draws its panel a moment after weston starts.
+# The desktop shell draws its panel a moment after weston starts, and in more than one
+# frame: the panel counts as drawn once two pictures in a row agree.
+desktop_corner=""
 panel_drawn() {
   weston_shot weston-desktop || return 1
-  desktop_corner=$("$probe" mean "$artifacts/weston-desktop.png" 0 0 200 20)
-  [[ "$desktop_corner" != "0 0 0" ]]
+  local corner
+  corner=$("$probe" mean "$artifacts/weston-desktop.png" 0 0 200 20)
+  [[ "$corner" != "0 0 0" && "$corner" == "$desktop_corner" ]] && return 0
+  desktop_corner=$corner
+  sleep 0.2
+  return 1
 }
 wait_for 20 panel_drawn || fatal "weston's desktop shell drew no panel"
 
