@@ -1,12 +1,12 @@
 #include "platform/linux/GnomeWallpaper.h"
 
+#include "platform/linux/SettingsText.h"
+
 #include <QXmlStreamReader>
 
 #include <gio/gio.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 namespace gnome_wallpaper {
@@ -75,16 +75,6 @@ bool userSet(GSettings* settings, const SchemaPointer& schema, const char* key)
         return false;
     g_variant_unref(value);
     return true;
-}
-
-std::optional<std::string> readFile(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
 }
 
 std::filesystem::path resolved(const QString& name, const std::filesystem::path& folder)
@@ -187,7 +177,7 @@ std::optional<DesktopWallpaper> find(QSize screen, GnomeDefaults defaults, GSett
     auto wallpaper = fromSettings(*settings);
     if (!wallpaper || !wallpaper->picture || wallpaper->picture->extension() != ".xml")
         return wallpaper;
-    const auto xml = readFile(*wallpaper->picture);
+    const auto xml = settings_text::read(*wallpaper->picture);
     // A slideshow that cannot be read shows nothing but the colour.
     wallpaper->picture = xml ? slideshowPicture(*xml, wallpaper->picture->parent_path(), screen) : std::nullopt;
     if (!wallpaper->picture && !wallpaper->colour)

@@ -2,6 +2,7 @@
 
 #include "catalog/AtomicFile.h"
 #include "platform/XdgFolders.h"
+#include "platform/linux/SettingsText.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,15 +14,6 @@ namespace login_item {
 
 namespace {
 
-std::string_view trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-
 // Hidden=true inside the [Desktop Entry] group; other groups do not count.
 bool saysHidden(const std::string& text)
 {
@@ -29,7 +21,7 @@ bool saysHidden(const std::string& text)
     std::string line;
     bool inEntryGroup = false;
     while (std::getline(lines, line)) {
-        const std::string_view content = trimmed(line);
+        const std::string_view content = settings_text::trimmed(line);
         if (content.empty() || content.front() == '#')
             continue;
         if (content.front() == '[') {
@@ -39,9 +31,9 @@ bool saysHidden(const std::string& text)
         if (!inEntryGroup)
             continue;
         const auto equals = content.find('=');
-        if (equals == std::string_view::npos || trimmed(content.substr(0, equals)) != "Hidden")
+        if (equals == std::string_view::npos || settings_text::trimmed(content.substr(0, equals)) != "Hidden")
             continue;
-        return trimmed(content.substr(equals + 1)) == "true";
+        return settings_text::trimmed(content.substr(equals + 1)) == "true";
     }
     return false;
 }

@@ -1,9 +1,9 @@
 #include "platform/linux/PlasmaWallpaper.h"
 
 #include "platform/XdgFolders.h"
+#include "platform/linux/SettingsText.h"
 
 #include <charconv>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <system_error>
@@ -11,15 +11,6 @@
 namespace plasma_wallpaper {
 
 namespace {
-
-std::string_view trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
 
 // KConfig escapes a few characters in values: a leading space as \s, and \\ \t \n.
 std::string unescaped(std::string_view value)
@@ -58,7 +49,7 @@ std::vector<std::string> groupPath(std::string_view header)
 std::string_view keyName(std::string_view key)
 {
     const auto flags = key.find("[$");
-    return trimmed(flags == std::string_view::npos ? key : key.substr(0, flags));
+    return settings_text::trimmed(flags == std::string_view::npos ? key : key.substr(0, flags));
 }
 
 std::optional<int> integer(std::string_view text)
@@ -92,7 +83,7 @@ std::optional<QRgb> colourValue(std::string_view text)
     int channels[3] = {0, 0, 0};
     for (int& channel : channels) {
         const auto comma = text.find(',');
-        const auto value = integer(trimmed(text.substr(0, comma)));
+        const auto value = integer(settings_text::trimmed(text.substr(0, comma)));
         if (!value || *value < 0 || *value > 255)
             return std::nullopt;
         channel = *value;
@@ -124,16 +115,6 @@ struct Containment {
     }
 };
 
-std::optional<std::string> readFile(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
 } // namespace
 
 std::optional<DesktopWallpaper> fromAppletsrc(std::string_view text)
@@ -144,7 +125,7 @@ std::optional<DesktopWallpaper> fromAppletsrc(std::string_view text)
     std::istringstream lines {std::string(text)};
     std::string line;
     while (std::getline(lines, line)) {
-        const std::string_view content = trimmed(line);
+        const std::string_view content = settings_text::trimmed(line);
         if (content.empty() || content.front() == '#')
             continue;
         if (content.front() == '[') {
@@ -166,7 +147,7 @@ std::optional<DesktopWallpaper> fromAppletsrc(std::string_view text)
         if (equals == std::string_view::npos || group == Group::other)
             continue;
         const std::string_view key = keyName(content.substr(0, equals));
-        const std::string value = unescaped(trimmed(content.substr(equals + 1)));
+        const std::string value = unescaped(settings_text::trimmed(content.substr(equals + 1)));
         if (group == Group::containment) {
             if (key == "plugin")
                 current->plugin = value;
@@ -223,7 +204,8 @@ std::optional<std::string> packagePicture(const std::vector<std::string>& fileNa
 
 std::optional<DesktopWallpaper> find(QSize screen)
 {
-    const auto text = readFile(std::filesystem::path(xdg::configHome()) / "plasma-org.kde.plasma.desktop-appletsrc");
+    const auto text
+        = settings_text::read(std::filesystem::path(xdg::configHome()) / "plasma-org.kde.plasma.desktop-appletsrc");
     if (!text)
         return std::nullopt;
     auto wallpaper = fromAppletsrc(*text);

@@ -1,11 +1,11 @@
 #include "platform/linux/SwayWallpaper.h"
 
 #include "platform/XdgFolders.h"
+#include "platform/linux/SettingsText.h"
 
 #include <glob.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string_view>
@@ -16,15 +16,6 @@ namespace {
 
 // sway reads no deeper: an include that includes itself must end somewhere.
 constexpr int maxIncludeDepth = 16;
-
-std::string_view trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
 
 // Words as sway splits a command: at blanks, except inside quotes, which are removed.
 std::vector<std::string> words(std::string_view line)
@@ -98,7 +89,7 @@ public:
             return;
         std::vector<std::string> blocks; // the words that open each enclosing { block
         for (const std::string& line : logicalLines(file.text)) {
-            const std::string_view content = trimmed(line);
+            const std::string_view content = settings_text::trimmed(line);
             if (content.empty() || content.front() == '#')
                 continue;
             if (content == "}") {
@@ -107,7 +98,7 @@ public:
                 continue;
             }
             if (content.back() == '{') {
-                blocks.emplace_back(trimmed(content.substr(0, content.size() - 1)));
+                blocks.emplace_back(settings_text::trimmed(content.substr(0, content.size() - 1)));
                 continue;
             }
             std::string command;
@@ -301,16 +292,6 @@ private:
     std::map<std::string, DesktopWallpaper> m_swaybg;
 };
 
-std::optional<std::string> readFile(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
 } // namespace
 
 std::optional<DesktopWallpaper> fromConfig(const ConfigFile& config, const ConfigContext& context)
@@ -332,7 +313,7 @@ std::vector<ConfigFile> readIncludedFiles(const std::string& pattern, const std:
             const std::filesystem::path path(found.gl_pathv[i]);
             if (path == including)
                 continue;
-            if (auto text = readFile(path))
+            if (auto text = settings_text::read(path))
                 files.push_back({path, std::move(*text)});
         }
     }
@@ -348,7 +329,7 @@ std::optional<ConfigFile> readConfig()
         "/etc/sway/config",
     };
     for (const auto& path : candidates) {
-        if (auto text = readFile(path))
+        if (auto text = settings_text::read(path))
             return ConfigFile {path, std::move(*text)};
     }
     return std::nullopt;
