@@ -101,6 +101,7 @@ void LauncherModel::setMergeTargetID(std::optional<std::string> id)
     assign(ModelProperty::mergeTargetID, m_mergeTargetID, std::move(id));
 }
 void LauncherModel::setPressedID(std::optional<std::string> id) { assign(ModelProperty::pressedID, m_pressedID, std::move(id)); }
+void LauncherModel::setFocusedID(std::optional<std::string> id) { assign(ModelProperty::focusedID, m_focusedID, std::move(id)); }
 void LauncherModel::setPresented(bool presented) { assign(ModelProperty::presented, m_presented, presented); }
 void LauncherModel::setSize(Size size) { assign(ModelProperty::size, m_size, size); }
 

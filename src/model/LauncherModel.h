@@ -12,6 +12,7 @@
 #include "model/DragInfo.h"
 #include "model/DragSession.h"
 #include "model/DragTracker.h"
+#include "model/FocusMove.h"
 #include "model/FolderMetrics.h"
 #include "model/Geometry.h"
 #include "model/GridMetrics.h"
@@ -74,6 +75,9 @@ public:
     const std::optional<DragInfo>& drag() const { return m_drag; }
     const std::optional<std::string>& mergeTargetID() const { return m_mergeTargetID; }
     const std::optional<std::string>& pressedID() const { return m_pressedID; }
+    // The tile with the keyboard's ring, keyed as pressedID() is: a grid item's id, or
+    // "a:" + the path of an application in the open folder.
+    const std::optional<std::string>& focusedID() const { return m_focusedID; }
     bool presented() const { return m_presented; }
     Size size() const { return m_size; }
     long long columns() const { return m_settings.columns; }
@@ -93,6 +97,7 @@ public:
     void setDrag(std::optional<DragInfo> drag);
     void setMergeTargetID(std::optional<std::string> id);
     void setPressedID(std::optional<std::string> id);
+    void setFocusedID(std::optional<std::string> id);
     void setPresented(bool presented);
     void setSize(Size size);
     void setColumns(long long columns);
@@ -172,6 +177,23 @@ public:
     void resetLayout();
     void setGrid(long long columns, long long rows);
 
+    // --- the keyboard's ring ------------------------------------------------------------------
+    // Puts the ring on the first tile of the shown page (of the open folder, or the first
+    // result while searching) when no tile has it, otherwise moves it, turning the page
+    // where it goes to another.
+    void moveFocus(FocusMove move);
+    void clearFocus();
+    // Opens the ringed application (hiding the launcher) or folder, as a tap on it does;
+    // false when no tile has the ring.
+    bool activateFocused();
+    // The ringed item moved one place (left, right, up or down) and saved, as a drop of it
+    // there would; outside a search only.
+    void moveFocusedItem(FocusMove direction);
+    // The ringed application grouped with the item after it, as dropping it there would.
+    void groupFocusedWithNext();
+    // The ringed application of the open folder taken out of it, as dragging it out would.
+    void pullOutFocused();
+
     // --- exchange document -----------------------------------------------------------------------
     Expected<std::string> exportLayoutData() const;
     // On failure the error carries the "not a layout" text and the model is untouched.
@@ -218,6 +240,7 @@ private:
     std::optional<DragInfo> m_drag;
     std::optional<std::string> m_mergeTargetID;
     std::optional<std::string> m_pressedID;
+    std::optional<std::string> m_focusedID;
     bool m_presented = false;
     Size m_size {0, 0};
     DragTracker m_tracker;

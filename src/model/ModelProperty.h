@@ -13,6 +13,7 @@ enum class ModelProperty {
     drag,
     mergeTargetID,
     pressedID,
+    focusedID, // the keyboard's ring
     presented,
     size,
     columns,
