@@ -159,6 +159,38 @@ void FirstLaunchLanguageView::retranslate()
     update();
 }
 
+bool FirstLaunchLanguageView::handleKey(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        m_continue->click();
+        return true;
+    }
+    long long step = 0;
+    switch (key) {
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    case Qt::Key_Up:
+        step = -columns;
+        break;
+    case Qt::Key_Down:
+        step = columns;
+        break;
+    default:
+        return false;
+    }
+    const auto current = std::find(m_languages.begin(), m_languages.end(), m_model.language());
+    const long long count = static_cast<long long>(m_languages.size());
+    const long long from = current == m_languages.end() ? 0 : current - m_languages.begin();
+    const long long to = from + step;
+    if (to >= 0 && to < count)
+        m_buttons[static_cast<std::size_t>(to)]->click();
+    return true;
+}
+
 void FirstLaunchLanguageView::layOut()
 {
     const int count = static_cast<int>(m_buttons.size());

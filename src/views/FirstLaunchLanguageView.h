@@ -27,6 +27,9 @@ public:
 
     // Texts and the selection again, after the language changed.
     void retranslate();
+    // The card by keyboard: the arrows choose among the flags as a click on one does,
+    // Return, keypad Enter and Space continue. False for any other key.
+    bool handleKey(int key);
 
     QLabel* title() const { return m_title; }
     QAbstractButton* continueButton() const { return m_continue; }

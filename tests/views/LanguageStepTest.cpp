@@ -108,6 +108,35 @@ TEST_F(LanguageStep, ContinueEndsTheStepWithoutStoringALanguage)
     EXPECT_EQ(view().languageStep(), nullptr);
 }
 
+TEST_F(LanguageStep, ArrowsChooseAmongTheFlagsAndReturnContinues)
+{
+    installApps(2);
+    makeModel();
+    makeView();
+    auto* step = view().languageStep();
+    ASSERT_NE(step, nullptr);
+    const auto offered = LauncherRootView::offeredLanguages();
+    struct Case {
+        int key;
+        std::size_t language; // index among the offered languages, four to a row
+    };
+    const std::vector<Case> cases {
+        {Qt::Key_Left, 0}, // nothing before the first
+        {Qt::Key_Right, 1}, {Qt::Key_Down, 5}, {Qt::Key_Down, 5}, // no third row
+        {Qt::Key_Right, 6}, {Qt::Key_Right, 6}, {Qt::Key_Up, 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(step->handleKey(c.key));
+        EXPECT_EQ(model().language(), offered[c.language]) << "after key " << c.key;
+    }
+    EXPECT_TRUE(step->languageButtons()[2]->property("selected").toBool()) << "the chosen flag shows it";
+    EXPECT_FALSE(step->handleKey(Qt::Key_A)) << "typing is not the card's";
+    EXPECT_TRUE(view().isLanguageStepShown());
+    EXPECT_TRUE(step->handleKey(Qt::Key_Space));
+    EXPECT_FALSE(view().isLanguageStepShown());
+    EXPECT_EQ(preferences.boolean("languageStepShown"), true);
+}
+
 TEST_F(LanguageStep, HidesWithTheLauncherAndComesBackWithIt)
 {
     installApps(2);

@@ -20,6 +20,8 @@ bool LauncherKeys::handle(const QKeyEvent& event)
     if (modifiers & Qt::ControlModifier)
         return false;
     const int key = event.key();
+    if (m_window.languageStepKey && m_window.languageStepKey(key))
+        return true;
     const bool ring = m_model.focusedID().has_value();
     // A folder name being edited keeps its caret keys; a drag keeps the pages still.
     const bool steering = !m_model.drag() && !m_window.editingOtherText();

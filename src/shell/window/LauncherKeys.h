@@ -18,6 +18,9 @@ public:
         // Whether a text field other than the search field has the keyboard (the open
         // folder's name while it is being edited): then arrows and Home/End are its.
         std::function<bool()> editingOtherText;
+        // Offers the key to the first-launch language step; true when the step is shown
+        // and used it.
+        std::function<bool(int key)> languageStepKey;
     };
 
     LauncherKeys(LauncherModel& model, Window window);

@@ -86,6 +86,10 @@ LauncherWindowController::LauncherWindowController(LauncherModel& model, Prefere
                      .editingOtherText = [this] {
                          const QWidget* focused = QApplication::focusWidget();
                          return isTextView(focused) && focused != m_rootView->searchField();
+                     },
+                     .languageStepKey = [this](int key) {
+                         FirstLaunchLanguageView* step = m_rootView->languageStep();
+                         return m_rootView->isLanguageStepShown() && step != nullptr && step->handleKey(key);
                      }})
     , m_desktopBackdrop(desktopBackdropFor(QGuiApplication::platformName()))
     , m_window(std::make_unique<LauncherWindow>())

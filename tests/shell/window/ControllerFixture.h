@@ -20,6 +20,9 @@ class ControllerTest : public ModelFixture {
 protected:
     void start(std::string_view savedLayout = {})
     {
+        // The first-launch language step would take the keys; the tests that want it say so.
+        if (!languageStepDue)
+            preferences.setBoolean("languageStepShown", true);
         if (savedLayout.empty()) {
             installed = layout_text::apps("Alpha,Beta");
             for (int i = 0; i < 40; ++i)
@@ -60,4 +63,5 @@ protected:
     std::vector<std::string> opened;
     std::vector<std::uint32_t> openedAt;
     bool openFails = false;
+    bool languageStepDue = false;
 };

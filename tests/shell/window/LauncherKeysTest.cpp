@@ -13,6 +13,13 @@ namespace {
 
 using layout_text::pathOf;
 
+namespace RootViewLanguages {
+AppLanguage at(std::size_t index)
+{
+    return LauncherRootView::offeredLanguages().at(index);
+}
+} // namespace RootViewLanguages
+
 struct Key {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
@@ -174,6 +181,23 @@ TEST_F(LauncherKeysTest, TheMenuKeyOpensTheSettingsMenu)
     type({{Qt::Key_F10, Qt::ShiftModifier}});
     type({{Qt::Key_F10}});
     EXPECT_EQ(menu.count(), 2);
+}
+
+TEST_F(LauncherKeysTest, TheFirstLaunchLanguageStepTakesTheArrowsAndReturnUntilItEnds)
+{
+    languageStepDue = true;
+    start(twoPages());
+    showSettled();
+    ASSERT_TRUE(controller->rootView().isLanguageStepShown());
+    type({{Qt::Key_Right}, {Qt::Key_Down}});
+    EXPECT_EQ(model().language(), RootViewLanguages::at(5));
+    EXPECT_EQ(ring(), "<none>");
+    EXPECT_EQ(model().page(), 0);
+    type({{Qt::Key_Return}});
+    EXPECT_FALSE(controller->rootView().isLanguageStepShown());
+    EXPECT_TRUE(controller->isShown());
+    type({{Qt::Key_Down}});
+    EXPECT_EQ(ring(), "Alpha") << "after the step the keys are the launcher's";
 }
 
 TEST_F(LauncherKeysTest, AFolderNameBeingEditedKeepsItsKeys)
