@@ -84,7 +84,8 @@ LauncherWindowController::LauncherWindowController(LauncherModel& model, Prefere
                      .endTextEditing = [this] { endTextEditing(); },
                      .openSettingsMenu = [this] { m_rootView->openSettingsMenu(); },
                      .editingOtherText = [this] {
-                         const QWidget* focused = QApplication::focusWidget();
+                         // The keys filtered here are the launcher window's, so its focus counts.
+                         const QWidget* focused = m_window->focusWidget();
                          return isTextView(focused) && focused != m_rootView->searchField();
                      },
                      .languageStepKey = [this](int key) {
