@@ -126,6 +126,16 @@ FolderPanel::FolderPanel(LauncherModel& model, PictureCache& pictures, QWidget* 
 
 FolderPanel::~FolderPanel() = default;
 
+bool FolderPanel::editTitle()
+{
+    if (!m_open)
+        return false;
+    m_title->show();
+    m_title->setFocus(Qt::ShortcutFocusReason);
+    m_title->selectAll();
+    return true;
+}
+
 void FolderPanel::retranslate()
 {
     static_cast<DeleteFolderButton*>(m_delete)->setLabel(QString::fromStdString(L::deleteFolder()));

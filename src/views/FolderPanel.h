@@ -50,6 +50,9 @@ public:
     void settle(double now);
 
     PageDots* pageDots() const { return m_dots; }
+    // Puts the keyboard into the open folder's name, all of it selected, as a click on it
+    // does; false when no folder is open.
+    bool editTitle();
 
     static constexpr double cornerRadius = 30;
     static constexpr double enterScale = 0.92;

@@ -120,6 +120,11 @@ void LauncherRootView::openSettingsMenu()
     Q_EMIT menuRequested(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height() + 6)));
 }
 
+bool LauncherRootView::editFolderName()
+{
+    return m_folderPanel->editTitle();
+}
+
 QLineEdit* LauncherRootView::searchField() const
 {
     return m_search->lineEdit();

@@ -57,6 +57,8 @@ public:
     void focusSearchField();
     // Opens the settings menu under its button, as pressing the button does.
     void openSettingsMenu();
+    // Starts editing the open folder's name; false when no folder is open.
+    bool editFolderName();
     QLineEdit* searchField() const;
     BackgroundLayer* background() const { return m_background; }
     AnimationDriver& animations() const { return *m_driver; }

@@ -51,6 +51,11 @@ bool LauncherKeys::handle(const QKeyEvent& event)
     case Qt::Key_Menu:
         m_window.openSettingsMenu();
         return true;
+    case Qt::Key_F2:
+        if (!m_model.openFolderID() || m_model.drag())
+            return false;
+        m_window.editFolderName();
+        return true;
     case Qt::Key_F10:
         if (modifiers != Qt::ShiftModifier)
             return false;
@@ -126,6 +131,9 @@ bool LauncherKeys::handleEditing(int key)
         return true;
     case Qt::Key_O:
         m_model.pullOutFocused();
+        return true;
+    case Qt::Key_N:
+        m_model.newEmptyFolder();
         return true;
     default:
         return false;

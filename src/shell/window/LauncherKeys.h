@@ -15,6 +15,7 @@ public:
         std::function<void()> hide;
         std::function<void()> endTextEditing;  // commits a folder name being edited
         std::function<void()> openSettingsMenu;
+        std::function<void()> editFolderName;
         // Whether a text field other than the search field has the keyboard (the open
         // folder's name while it is being edited): then arrows and Home/End are its.
         std::function<bool()> editingOtherText;

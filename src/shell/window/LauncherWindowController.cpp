@@ -83,6 +83,7 @@ LauncherWindowController::LauncherWindowController(LauncherModel& model, Prefere
     , m_keys(model, {.hide = [this] { hide(std::nullopt); },
                      .endTextEditing = [this] { endTextEditing(); },
                      .openSettingsMenu = [this] { m_rootView->openSettingsMenu(); },
+                     .editFolderName = [this] { m_rootView->editFolderName(); },
                      .editingOtherText = [this] {
                          // The keys filtered here are the launcher window's, so its focus counts.
                          const QWidget* focused = m_window->focusWidget();

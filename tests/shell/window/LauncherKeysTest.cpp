@@ -52,11 +52,23 @@ protected:
         return "<gone>";
     }
 
+    // Lets every view animation end, as it has by the time a user reaches for a control.
+    void settleViews()
+    {
+        AnimationDriver& driver = controller->rootView().animations();
+        m_viewTime += 10;
+        driver.setClock([this] { return m_viewTime; });
+        driver.tick();
+    }
+
     std::string openFolderName()
     {
         const auto open = model().folder(model().openFolderID());
         return open ? open->name : "<none>";
     }
+
+private:
+    double m_viewTime = 0;
 };
 
 // Twelve apps and a folder on a 7 × 5 grid at 1920 × 1080, spread over two pages by
@@ -170,6 +182,27 @@ TEST_F(LauncherKeysTest, ControlShiftKeysRearrangeWithTheRing)
     EXPECT_EQ(savedLayout(), layout());
     EXPECT_EQ(ring(), "Vim");
     EXPECT_EQ(openFolderName(), "<none>");
+}
+
+TEST_F(LauncherKeysTest, F2RenamesTheOpenFolderAndControlShiftNMakesANewOne)
+{
+    start("Alpha,[Tools: Gimp,Vim]");
+    showSettled();
+    type({{Qt::Key_F2}});
+    EXPECT_NE(controller->window().focusWidget()->objectName(), QStringLiteral("folderTitle")) << "no folder open";
+    type({{Qt::Key_Down}, {Qt::Key_Right}, {Qt::Key_Return}});
+    settleViews();
+    type({{Qt::Key_F2}});
+    ASSERT_EQ(controller->window().focusWidget()->objectName(), QStringLiteral("folderTitle"));
+    for (const char c : std::string("Work"))
+        QTest::keyClick(controller->window().windowHandle(), c);
+    type({{Qt::Key_Return}});
+    EXPECT_EQ(layout(), "Alpha,[Work: Gimp,Vim]");
+    type({{Qt::Key_Right}});
+    EXPECT_EQ(ring(), "Vim") << "once the name is committed the arrows move the ring again";
+    type({{Qt::Key_Escape}, {Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier}});
+    EXPECT_EQ(layout(), "Alpha,[Work: Gimp,Vim],[New Folder:]");
+    EXPECT_EQ(savedLayout(), layout());
 }
 
 TEST_F(LauncherKeysTest, TheMenuKeyOpensTheSettingsMenu)
