@@ -190,6 +190,35 @@ TEST_F(FocusRing, IsDrawnAroundTheRingedTileOnlyAndReadsOnEveryBackground)
     EXPECT_EQ(cases, 18);
 }
 
+TEST_F(FocusRing, StandsOutOverTheOtherLooksOfATile)
+{
+    installApps(12);
+    makeModel();
+    makeView();
+    enum class Look { searchHighlight, pressed, mergeTarget };
+    const struct {
+        Look look;
+        const char* name;
+    } looks[] = {{Look::searchHighlight, "with-search-highlight"},
+                 {Look::pressed, "with-pressed"},
+                 {Look::mergeTarget, "with-merge-target"}};
+    for (const auto& row : looks) {
+        SCOPED_TRACE(row.name);
+        model().setSearchText(row.look == Look::searchHighlight ? "App0" : "");
+        model().setPressedID(row.look == Look::pressed ? std::optional(gridKey(0)) : std::nullopt);
+        model().setMergeTargetID(row.look == Look::mergeTarget ? std::optional(gridKey(0)) : std::nullopt);
+        model().setFocusedID(std::nullopt);
+        finishAnimations();
+        const QImage without = render();
+        model().setFocusedID(model().displayedItems().front().id());
+        sync();
+        const QImage with = render();
+        keep(with, row.name, gridPlate(0));
+        EXPECT_GE(weakestSideContrast(with, without, gridPlate(0)), 60);
+        EXPECT_EQ(changesOutside(with, without, gridPlate(0).adjusted(-reach, -reach, reach, reach)), 0);
+    }
+}
+
 TEST_F(FocusRing, FollowsTheRingedTileAndGoesWhenCleared)
 {
     installApps(12);
@@ -246,6 +275,7 @@ TEST_F(FocusRing, AnAnimatedMoveFadesOneRingOutAsTheNextComesIn)
 
     advanceAnimations(0.05);
     image = render();
+    keep(image, "moving-midway", gridPlate(3).united(gridPlate(4)));
     EXPECT_GT(contrast(image, 4), comingEarly);
     EXPECT_LT(contrast(image, 3), goingEarly);
 
