@@ -247,7 +247,7 @@ TEST_F(FocusRing, FollowsTheRingedTileAndGoesWhenCleared)
     EXPECT_EQ(changesOutside(render(), none, QRectF()), 0) << "a ring is left behind";
 }
 
-TEST_F(FocusRing, AnAnimatedMoveFadesOneRingOutAsTheNextComesIn)
+TEST_F(FocusRing, AMoveFadesOneRingOutAsTheNextComesInAlongTheSpring)
 {
     installApps(12);
     makeModel();
@@ -258,8 +258,8 @@ TEST_F(FocusRing, AnAnimatedMoveFadesOneRingOutAsTheNextComesIn)
     const int full = weakestSideContrast(render(), none, gridPlate(3));
     ASSERT_GE(full, 60);
 
-    const auto spring = AnimationCurve::spring(0.3, 1.0);
-    model().withAnimation(spring, [&] { model().setFocusedID(gridKey(4)); });
+    model().moveFocus(FocusMove::right); // as the Right key does, with the ring's spring
+    ASSERT_EQ(model().focusedID(), gridKey(4));
     // A wider line across the edge: the ring grows into place from further in.
     const auto contrast = [&](const QImage& image, long long slot) {
         return weakestSideContrast(image, none, gridPlate(slot), 14, 4);
