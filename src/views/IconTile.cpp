@@ -15,8 +15,9 @@ constexpr double mergedAppScale = 0.78;
 constexpr double mergedFolderScale = 1.12;
 // The keyboard's ring: a light band with a thin dark edge on both sides, so that it reads
 // on the dark themes and on a light desktop seen through them alike. It lies along the
-// inside of the highlight plate's edge, reaching a point beyond it, so it stays clear of
-// the icon and of the neighbours' names; it grows into place from a little further in.
+// inside of the highlight plate's edge, its dark edge one point beyond it (inside the
+// tile's bounds even as a spring overshoots), so it stays clear of the icon and of the
+// neighbours' names; it grows into place from a little further in.
 constexpr double ringWidth = 3;
 constexpr double ringEdgeWidth = 1.25;
 constexpr double ringOutset = 1; // how far the dark edge reaches beyond the plate
@@ -41,9 +42,10 @@ void drawRing(QPainter& painter, const QRectF& plate, double plateRadius, double
     const double shown = std::clamp(ring, 0.0, 1.0);
     if (shown <= 0.0005)
         return;
-    // The middle of the band, at rest and then as it grows in (or overshoots a little).
-    const double rest = ringOutset - ringEdgeWidth - ringWidth / 2;
-    const double inset = -rest + (1 - std::min(ring, ringOvershootLimit)) * ringGrowth;
+    // How far inside the plate the middle of the band runs: at rest, and as it grows in
+    // (or overshoots a little).
+    const double restInset = ringEdgeWidth + ringWidth / 2 - ringOutset;
+    const double inset = restInset + (1 - std::min(ring, ringOvershootLimit)) * ringGrowth;
     const QPainterPath path = painting::continuousRoundedRect(plate.adjusted(inset, inset, -inset, -inset),
                                                               std::max(plateRadius - inset, 0.0));
     const double opacity = painter.opacity();
