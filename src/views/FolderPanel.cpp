@@ -185,6 +185,7 @@ void FolderPanel::update(const std::optional<AnimationCurve>& curve, double now,
     const long long shown = fm.shownPage(m_model.folderPage());
     const auto& drag = m_model.drag();
     const auto& pressed = m_model.pressedID();
+    const auto& focused = m_model.focusedID();
     std::vector<TileStrip::Target> targets;
     for (long long page = std::max(shown - 1, 0LL); page <= std::min(shown + 1, fm.pageCount - 1); ++page) {
         const long long first = page * fm.perPage;
@@ -198,6 +199,7 @@ void FolderPanel::update(const std::optional<AnimationCurve>& curve, double now,
             const Point cell = fm.cellCenter(i - first);
             target.place = {cell.x + p.width * static_cast<double>(page), cell.y};
             target.pressed = pressed && *pressed == target.key;
+            target.focused = focused && *focused == target.key;
             target.hidden = drag && drag->id == target.key;
             targets.push_back(std::move(target));
         }
@@ -297,7 +299,7 @@ void FolderPanel::paint(QPainter& painter, double now, double opacity, const QIm
         if (!l.bounds.intersects(panel))
             continue;
         painter.setOpacity(alpha * std::clamp(tileOpacity, 0.0, 1.0));
-        IconTile::paint(painter, l, tile.art, 0, false);
+        IconTile::paint(painter, l, tile.art, 0, false, tile.ring.value(now));
     }
 
     if (m_folder->apps.empty()) {

@@ -13,6 +13,16 @@ constexpr double highlightPadding = 8;
 constexpr double highlightRadius = 18;
 constexpr double mergedAppScale = 0.78;
 constexpr double mergedFolderScale = 1.12;
+// The keyboard's ring: a light band with a thin dark edge on both sides, so that it reads
+// on the dark themes and on a light desktop seen through them alike. It lies along the
+// inside of the highlight plate's edge, its dark edge one point beyond it (inside the
+// tile's bounds even as a spring overshoots), so it stays clear of the icon and of the
+// neighbours' names; it grows into place from a little further in.
+constexpr double ringWidth = 3;
+constexpr double ringEdgeWidth = 1.25;
+constexpr double ringOutset = 1; // how far the dark edge reaches beyond the plate
+constexpr double ringGrowth = 6;
+constexpr double ringOvershootLimit = 1.1;
 
 // Pictures drawn at their natural size land on whole device pixels, so they stay sharp.
 QPointF snapped(QPointF p, const QPainter& painter)
@@ -25,6 +35,26 @@ void drawCentered(QPainter& painter, const QPixmap& picture, QPointF center)
 {
     const QSizeF size = picture.deviceIndependentSize();
     painter.drawPixmap(snapped(center - QPointF(size.width() / 2, size.height() / 2), painter), picture);
+}
+
+void drawRing(QPainter& painter, const QRectF& plate, double plateRadius, double ring)
+{
+    const double shown = std::clamp(ring, 0.0, 1.0);
+    if (shown <= 0.0005)
+        return;
+    // How far inside the plate the middle of the band runs: at rest, and as it grows in
+    // (or overshoots a little).
+    const double restInset = ringEdgeWidth + ringWidth / 2 - ringOutset;
+    const double inset = restInset + (1 - std::min(ring, ringOvershootLimit)) * ringGrowth;
+    const QPainterPath path = painting::continuousRoundedRect(plate.adjusted(inset, inset, -inset, -inset),
+                                                              std::max(plateRadius - inset, 0.0));
+    const double opacity = painter.opacity();
+    painter.save();
+    painter.setOpacity(opacity * shown);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.strokePath(path, QPen(painting::black(0.45), ringWidth + 2 * ringEdgeWidth));
+    painter.strokePath(path, QPen(painting::white(0.95), ringWidth));
+    painter.restore();
 }
 
 } // namespace
@@ -65,7 +95,7 @@ IconTile::Art IconTile::prepare(double scale, qreal dpr, PictureCache& pictures)
     return art;
 }
 
-void IconTile::paint(QPainter& painter, const Layout& l, const Art& art, double merge, bool highlighted)
+void IconTile::paint(QPainter& painter, const Layout& l, const Art& art, double merge, bool highlighted, double ring)
 {
     if (highlighted) {
         painter.setRenderHint(QPainter::Antialiasing);
@@ -99,4 +129,6 @@ void IconTile::paint(QPainter& painter, const Layout& l, const Art& art, double 
     const double labelWidth = art.label.deviceIndependentSize().width();
     const QPointF labelCorner(l.label.center().x() - labelWidth / 2, l.label.top() - PictureCache::labelMargin);
     painter.drawPixmap(snapped(labelCorner, painter), art.label);
+
+    drawRing(painter, l.highlight, highlightRadius * l.scale, ring);
 }

@@ -17,7 +17,9 @@ class PictureCache;
 // `iconCenterOffset` above it, exactly where hit testing and dragging expect it.
 // Three transient looks: pressed (darkened), merge target (an application shrinks
 // onto a light plate, a folder grows) and highlighted (the first search result, on a
-// light rounded plate). The folder panel draws its tiles scaled down by `scale`.
+// light rounded plate); and, over any of them, the keyboard's ring, a light outline
+// along the highlight plate's edge. The folder panel draws its tiles scaled down by
+// `scale`.
 struct IconTile {
     LaunchItem item;
     std::string name;
@@ -45,7 +47,10 @@ struct IconTile {
     };
     Art prepare(double scale, qreal dpr, PictureCache& pictures) const;
 
-    // `merge` runs from 0 to 1 as the merge-target look comes in (it may overshoot
-    // while a spring settles); the painter's opacity applies to the whole tile.
-    static void paint(QPainter& painter, const Layout& layout, const Art& art, double merge, bool highlighted);
+    // `merge` and `ring` run from 0 to 1 as the merge-target look and the keyboard's ring
+    // come in (they may overshoot while a spring settles); the painter's opacity applies
+    // to the whole tile. The ring is drawn here, never into `art`, so moving it remakes
+    // no pictures.
+    static void paint(QPainter& painter, const Layout& layout, const Art& art, double merge, bool highlighted,
+                      double ring);
 };

@@ -185,15 +185,15 @@ void LauncherRootView::apply(const std::optional<AnimationCurve>& curve, const M
     }
     const bool itemsChanged = changes.hasAny(P::items, P::apps, P::searchText, P::language);
     if (itemsChanged
-        || changes.hasAny(P::page, P::scrollOffset, P::drag, P::mergeTargetID, P::pressedID, P::size, P::columns,
-                          P::rows))
+        || changes.hasAny(P::page, P::scrollOffset, P::drag, P::mergeTargetID, P::pressedID, P::focusedID, P::size,
+                          P::columns, P::rows))
         updateTiles(curve, now, itemsChanged);
     if (changes.has(P::openFolderID))
         m_dim.setTarget(m_model.openFolderID() ? folderOpenDim : 1, curve, now);
     if (changes.hasAny(P::searchText, P::openFolderID, P::items))
         m_dotsShown.setTarget(!m_model.isSearching() && !m_model.openFolderID() ? 1 : 0, curve, now);
     if (changes.hasAny(P::openFolderID, P::folderPage, P::folderScrollOffset, P::items, P::apps, P::drag, P::pressedID,
-                       P::size, P::columns, P::rows, P::language))
+                       P::focusedID, P::size, P::columns, P::rows, P::language))
         m_folderPanel->update(curve, now, m_dpr);
     if (changes.hasAny(P::drag, P::trackerLocation, P::size, P::columns, P::rows, P::items))
         m_floating.update(m_model, curve, now, m_dpr, m_pictures);
@@ -221,6 +221,7 @@ void LauncherRootView::updateTiles(const std::optional<AnimationCurve>& curve, d
     const auto& drag = m_model.drag();
     const auto& pressed = m_model.pressedID();
     const auto& merge = m_model.mergeTargetID();
+    const auto& focused = m_model.focusedID();
 
     std::vector<TileStrip::Target> targets;
     for (const VisibleEntry& entry : m_model.visibleEntries(displayed)) {
@@ -232,6 +233,7 @@ void LauncherRootView::updateTiles(const std::optional<AnimationCurve>& curve, d
         target.pressed = pressed && *pressed == target.key;
         target.mergeTarget = merge && *merge == target.key;
         target.highlighted = highlight && *highlight == target.key;
+        target.focused = focused && *focused == target.key;
         target.hidden = drag && drag->id == target.key;
         targets.push_back(std::move(target));
     }
@@ -365,7 +367,8 @@ void LauncherRootView::paintGrid(QPainter& painter, const QRect& exposed)
         if (!layout.bounds.intersects(area))
             continue;
         painter.setOpacity(opacity);
-        IconTile::paint(painter, layout, tile.art, tile.merge.value(now), tile.target.highlighted);
+        IconTile::paint(painter, layout, tile.art, tile.merge.value(now), tile.target.highlighted,
+                        tile.ring.value(now));
     }
 
     if (m_noResults) {

@@ -36,6 +36,7 @@ void TileStrip::update(std::vector<Target> targets, double offset, const std::ve
                 tile.opacity.setTarget(1, curve, now);
             }
             tile.merge.setTarget(target.mergeTarget ? 1 : 0, curve, now);
+            tile.ring.setTarget(target.focused ? 1 : 0, curve, now);
             tile.target = std::move(target);
             next.push_back(std::move(tile));
             continue;
@@ -43,6 +44,7 @@ void TileStrip::update(std::vector<Target> targets, double offset, const std::ve
         Tile tile;
         tile.place.jumpTo(target.place.x, target.place.y);
         tile.merge.jumpTo(target.mergeTarget ? 1 : 0);
+        tile.ring.jumpTo(target.focused ? 1 : 0);
         // Only an item new to the display fades in; one that slid into the window of
         // laid-out pages is part of a page that is already there.
         if (curve && !holds(m_displayed, target.key)) {
@@ -86,7 +88,8 @@ bool TileStrip::isAnimating(double now) const
     // A leaving tile at rest is not animating: counting it would keep frames coming and,
     // since tiles are only dropped once everything is at rest, keep it forever.
     return std::any_of(m_tiles.begin(), m_tiles.end(), [&](const Tile& tile) {
-        return tile.place.isAnimating(now) || tile.opacity.isAnimating(now) || tile.merge.isAnimating(now);
+        return tile.place.isAnimating(now) || tile.opacity.isAnimating(now) || tile.merge.isAnimating(now)
+               || tile.ring.isAnimating(now);
     });
 }
 
@@ -98,6 +101,7 @@ void TileStrip::settle(double now)
         tile.place.settle(now);
         tile.opacity.settle(now);
         tile.merge.settle(now);
+        tile.ring.settle(now);
         if (!tile.leaving)
             return false;
         const bool faded = !tile.opacity.isAnimating(now) && tile.opacity.target() <= 0;

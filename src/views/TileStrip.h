@@ -24,7 +24,8 @@
 // Tiles are keyed by item id, so a tile keeps its identity as it moves. An item that
 // appears inside an animated change fades in; one that disappears fades out where it
 // last was. A tile that merely left the window of laid-out pages stays until the
-// strip stops moving, so a page sliding out of view is not cut off.
+// strip stops moving, so a page sliding out of view is not cut off. The merge look and the
+// keyboard's ring come and go with the curve of the change, like a move.
 class TileStrip {
 public:
     struct Target {
@@ -35,6 +36,7 @@ public:
         bool pressed = false;
         bool mergeTarget = false;
         bool highlighted = false;
+        bool focused = false; // has the keyboard's ring
         bool hidden = false; // the dragged item: drawn by the floating icon instead
     };
 
@@ -43,6 +45,7 @@ public:
         AnimatedPoint place;
         AnimatedValue opacity {1};
         AnimatedValue merge {0};
+        AnimatedValue ring {0}; // the keyboard's ring, 0 (none) to 1 (drawn in full)
         bool leaving = false;
         // Pictures and what they were made for.
         IconTile::Art art;
