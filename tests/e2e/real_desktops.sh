@@ -380,7 +380,24 @@ run_openbox_without_tray() {
   wait_for 10 launcher_hidden || fail "Escape did not hide the launcher"
   wait_for 10 eval '[[ $(wm_state "$window") == Iconic ]]' || fail "hidden, the window is $(wm_state "$window"), not Iconic"
 
-  step "activating the taskbar entry shows it, Control+Q ends the program"
+  step "activating the taskbar entry shows it"
+  xdotool windowactivate "$window" 2>/dev/null
+  wait_for 10 launcher_shown || fail "activating the taskbar entry did not show the launcher"
+  wait_for 10 launcher_focused || fail "the launcher from the taskbar entry has no keyboard"
+
+  step "without the mouse: the keyboard groups two apps into a folder and opens one inside it"
+  xdotool key Down
+  sleep 0.5 # the ring's spring, for the picture only
+  picture keyboard-ring
+  xdotool key ctrl+shift+g
+  wait_for 10 eval 'grep -q "\"New Folder\"" "$layout"' || fail "Control+Shift+G saved no new folder"
+  sleep 1 # the new folder opens once the grouping has settled
+  picture keyboard-folder
+  xdotool key Right Return
+  wait_for 10 marked Alpha || fail "Right and Return in the new folder did not open Alpha"
+  wait_for 10 launcher_hidden || fail "the launcher did not hide after opening from the keyboard"
+
+  step "shown again from the taskbar entry, Control+Q ends the program"
   xdotool windowactivate "$window" 2>/dev/null
   wait_for 10 launcher_shown || fail "activating the taskbar entry did not show the launcher"
   wait_for 10 launcher_focused || fail "the launcher from the taskbar entry has no keyboard"
