@@ -217,6 +217,8 @@ private:
     std::string ringKey(const RingScope& scope, long long index) const;
     // Rings the tile at `index` of `scope` and turns to its page.
     void ringTile(const RingScope& scope, long long index);
+    // Turns the grid or the open folder to the page that holds the tile at `index`.
+    void turnToPageOf(const RingScope& scope, long long index);
 
     template <class T>
     void assign(ModelProperty property, T& field, T value);

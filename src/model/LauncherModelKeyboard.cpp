@@ -62,6 +62,11 @@ std::string LauncherModel::ringKey(const RingScope& scope, long long index) cons
 void LauncherModel::ringTile(const RingScope& scope, long long index)
 {
     withAnimation(model_curves::focusRing, [&] { setFocusedID(ringKey(scope, index)); });
+    turnToPageOf(scope, index);
+}
+
+void LauncherModel::turnToPageOf(const RingScope& scope, long long index)
+{
     const long long target = index / std::max(scope.grid.perPage, 1LL);
     if (target == scope.shownPage)
         return;
@@ -155,13 +160,7 @@ void LauncherModel::moveFocusedItem(FocusMove direction)
         move(*m_focusedID, to);
     }
     save();
-    const long long target = to / std::max(scope.grid.perPage, 1LL);
-    if (target == scope.shownPage)
-        return;
-    if (scope.folder)
-        goToFolderPage(target);
-    else
-        goToPage(target);
+    turnToPageOf(scope, to);
 }
 
 void LauncherModel::groupFocusedWithNext()
