@@ -126,6 +126,11 @@ FolderPanel::FolderPanel(LauncherModel& model, PictureCache& pictures, QWidget* 
 
 FolderPanel::~FolderPanel() = default;
 
+QWidget& FolderPanel::chrome() const
+{
+    return *static_cast<QWidget*>(parent());
+}
+
 void FolderPanel::retranslate()
 {
     static_cast<DeleteFolderButton*>(m_delete)->setLabel(QString::fromStdString(L::deleteFolder()));

@@ -50,6 +50,10 @@ public:
     void settle(double now);
 
     PageDots* pageDots() const { return m_dots; }
+    // For the panel's accessible interface: the model it reads, and the widget whose
+    // coordinates it paints in.
+    LauncherModel& model() const { return m_model; }
+    QWidget& chrome() const;
 
     static constexpr double cornerRadius = 30;
     static constexpr double enterScale = 0.92;
