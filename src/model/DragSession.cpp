@@ -27,6 +27,8 @@ DragSession::DragSession(LauncherModel& model, MainQueue& queue) : m_model(model
 void DragSession::pointerChanged(const PointerGesture& value)
 {
     if (!m_start) {
+        // The pointer takes over from the keyboard: its ring goes.
+        m_model.clearFocus();
         m_start = value.startLocation;
         m_hit = m_model.hitTest(value.startLocation);
         if (m_hit->kind == Hit::Kind::gridItem)

@@ -74,6 +74,9 @@ void LauncherModel::setSearchText(std::string text)
 {
     const Operation operation(m_delivery, "setSearchText");
     const bool wasSearching = m_search.isSearching();
+    // Typing takes the ring away; Down puts it on the first result.
+    if (text != m_search.text())
+        setFocusedID(std::nullopt);
     m_delivery.willChange(ModelProperty::searchText);
     m_search.setText(std::move(text));
     searchChanged(wasSearching);
@@ -194,6 +197,7 @@ void LauncherModel::willShow()
     cancelGesture();
     setMergeTargetID(std::nullopt);
     setPressedID(std::nullopt);
+    setFocusedID(std::nullopt);
     setOpenFolderID(std::nullopt);
     setSearchText({});
     setScrollOffset(0);

@@ -212,6 +212,12 @@ private:
 
     using Operation = ChangeDelivery::Operation;
 
+    struct RingScope;
+    RingScope ringScope() const;
+    std::string ringKey(const RingScope& scope, long long index) const;
+    // Rings the tile at `index` of `scope` and turns to its page.
+    void ringTile(const RingScope& scope, long long index);
+
     template <class T>
     void assign(ModelProperty property, T& field, T value);
     void setTrackerLocation(Point location);

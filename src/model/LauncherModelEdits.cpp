@@ -74,6 +74,13 @@ void LauncherModel::openFolder(const Uuid& id)
     setFolderPage(0);
     setFolderScrollOffset(0);
     withAnimation(model_curves::folderOpen, [&] { setOpenFolderID(id); });
+    // Opened from the keyboard, the folder takes the ring onto its first application; an
+    // empty one keeps it on its own tile, so that it comes back there on closing.
+    if (m_focusedID) {
+        const auto opened = folder(id);
+        if (opened && !opened->apps.empty())
+            withAnimation(model_curves::focusRing, [&] { setFocusedID("a:" + opened->apps.front()); });
+    }
 }
 
 void LauncherModel::closeFolder()
@@ -83,7 +90,13 @@ void LauncherModel::closeFolder()
         return;
     // Commits an edit of the folder's name before the panel goes.
     m_delivery.request(ModelIntent::endTextEditing());
+    const Uuid closing = *m_openFolderID;
     withAnimation(model_curves::folderClose, [&] { setOpenFolderID(std::nullopt); });
+    // A ring inside the folder goes back to the folder's tile.
+    if (m_focusedID) {
+        if (const auto index = folderIndex(closing))
+            withAnimation(model_curves::focusRing, [&] { setFocusedID(m_layout.items[*index].id()); });
+    }
     // Also persists a rename whose debounced save is still pending.
     save();
     m_delivery.request(ModelIntent::focusSearchField());
@@ -111,6 +124,7 @@ void LauncherModel::deleteEmptyFolder(const Uuid& id)
     withAnimation(model_curves::folderClose, [&] {
         setOpenFolderID(std::nullopt);
         setItems(std::move(*remaining));
+        setFocusedID(std::nullopt);
     });
     clampPage();
     save();

@@ -19,6 +19,8 @@ inline const AnimationCurve move = AnimationCurve::spring(0.32, 0.82, 0);
 inline const AnimationCurve merge = AnimationCurve::spring(0.35, 0.8, 0);
 inline const AnimationCurve pullOut = AnimationCurve::spring(0.35, 0.85, 0);
 inline const AnimationCurve mergeHighlight = AnimationCurve::spring(0.25, 0.7, 0);
+// The keyboard's ring coming onto a tile and leaving it.
+inline const AnimationCurve focusRing = AnimationCurve::spring(0.25, 0.8, 0);
 // The dropped icon gliding onto its slot.
 inline const AnimationCurve dropGlide = AnimationCurve::easeOut(0.18);
 

@@ -64,9 +64,7 @@ LauncherRootView::LauncherRootView(LauncherModel& model, PreferencesStore& prefe
     m_showLanguageStep = FirstLaunchLanguage::shouldShow(preferences);
     m_dpr = devicePixelRatioF();
 
-    connect(m_menuButton, &QAbstractButton::clicked, this, [this] {
-        Q_EMIT menuRequested(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height() + 6)));
-    });
+    connect(m_menuButton, &QAbstractButton::clicked, this, &LauncherRootView::openSettingsMenu);
     connect(m_newFolderButton, &QAbstractButton::clicked, this, [this] { m_model.newEmptyFolder(); });
     connect(m_search, &SearchField::edited, this,
             [this](const QString& text) { m_model.setSearchText(text.toStdString()); });
@@ -119,6 +117,11 @@ void LauncherRootView::prepareBackdrop(QScreen* screen)
 void LauncherRootView::focusSearchField()
 {
     m_search->focusField();
+}
+
+void LauncherRootView::openSettingsMenu()
+{
+    Q_EMIT menuRequested(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height() + 6)));
 }
 
 QLineEdit* LauncherRootView::searchField() const

@@ -56,6 +56,8 @@ public:
     // Reads and blurs the desktop about to be covered; call before each showing.
     void prepareBackdrop(QScreen* screen);
     void focusSearchField();
+    // Opens the settings menu under its button, as pressing the button does.
+    void openSettingsMenu();
     QLineEdit* searchField() const;
     BackgroundLayer* background() const { return m_background; }
     AnimationDriver& animations() const { return *m_driver; }

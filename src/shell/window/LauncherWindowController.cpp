@@ -1,6 +1,5 @@
 #include "shell/window/LauncherWindowController.h"
 
-#include "model/FolderMetrics.h"
 #include "model/LauncherModel.h"
 #include "platform/MainQueue.h"
 #include "platform/linux/Compositor.h"
@@ -81,6 +80,13 @@ LauncherWindowController::LauncherWindowController(LauncherModel& model, Prefere
     , m_mainQueue(mainQueue)
     , m_open(std::move(open))
     , m_wheelScroll(mainQueue, [this](const ScrollEvent& scroll) { m_model.handleScroll(scroll); })
+    , m_keys(model, {.hide = [this] { hide(std::nullopt); },
+                     .endTextEditing = [this] { endTextEditing(); },
+                     .openSettingsMenu = [this] { m_rootView->openSettingsMenu(); },
+                     .editingOtherText = [this] {
+                         const QWidget* focused = QApplication::focusWidget();
+                         return isTextView(focused) && focused != m_rootView->searchField();
+                     }})
     , m_desktopBackdrop(desktopBackdropFor(QGuiApplication::platformName()))
     , m_window(std::make_unique<LauncherWindow>())
     , m_opacityAnimation(new QVariantAnimation(this))
@@ -155,62 +161,13 @@ bool LauncherWindowController::eventFilter(QObject* watched, QEvent* event)
     m_userActionTime.note(*event);
     switch (event->type()) {
     case QEvent::KeyPress:
-        return !handleKey(*static_cast<QKeyEvent*>(event));
+        return m_keys.handle(*static_cast<QKeyEvent*>(event));
     case QEvent::Wheel:
         m_wheelScroll.handle(*static_cast<QWheelEvent*>(event));
         return true;
     default:
         return false;
     }
-}
-
-bool LauncherWindowController::handleKey(const QKeyEvent& event)
-{
-    // Control stands in for Command: its combinations belong to the menus.
-    if (event.modifiers() & Qt::ControlModifier)
-        return true;
-    switch (event.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (m_model.openFolderID())
-            endTextEditing(); // commits a folder name being edited
-        else if (m_model.isSearching())
-            m_model.launchFirstResult();
-        return false;
-    case Qt::Key_Escape:
-        if (m_model.openFolderID())
-            m_model.closeFolder();
-        else if (!m_model.searchText().empty())
-            m_model.setSearchText({}); // its hook restores the page shown before the search
-        else
-            hide(std::nullopt);
-        return false;
-    case Qt::Key_Left:
-        return handleArrow(-1);
-    case Qt::Key_Right:
-        return handleArrow(+1);
-    default:
-        return true;
-    }
-}
-
-bool LauncherWindowController::handleArrow(long long step)
-{
-    // With text in the search field the arrows move its caret; during a drag they do nothing.
-    if (!m_model.searchText().empty() || m_model.drag())
-        return true;
-    const auto folder = m_model.folder(m_model.openFolderID());
-    if (!folder) {
-        m_model.goToPage(m_model.page() + step);
-        return false;
-    }
-    if (isTextView(QApplication::focusWidget()))
-        return true;
-    const FolderMetrics metrics(static_cast<long long>(folder->apps.size()), m_model.metrics());
-    if (metrics.pageCount < 2)
-        return true;
-    m_model.goToFolderPage(metrics.shownPage(m_model.folderPage()) + step);
-    return false;
 }
 
 // --- other windows ---------------------------------------------------------------------------

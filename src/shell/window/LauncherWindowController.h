@@ -6,6 +6,7 @@
 #include "platform/WorkItem.h"
 #include "platform/linux/FreeMemory.h"
 #include "platform/linux/WindowManager.h"
+#include "shell/window/LauncherKeys.h"
 #include "shell/window/UserActionTime.h"
 #include "shell/window/WheelScroll.h"
 #include "shell/window/WindowFade.h"
@@ -84,8 +85,6 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void installMonitors();
     // True when the key goes on to the window (the focused field), false when it is used up.
-    bool handleKey(const QKeyEvent& event);
-    bool handleArrow(long long step);
     void open(const std::string& path);
     QWidget* otherWindow() const;
     // Mapped and not minimised: what covers the screen while shown.
@@ -107,6 +106,7 @@ private:
     MainQueue& m_mainQueue;
     Opener m_open;
     WheelScroll m_wheelScroll;
+    LauncherKeys m_keys;
     UserActionTime m_userActionTime;
     // Read by the root view's background; outlives the window and so the view.
     std::unique_ptr<DesktopBackdropSource> m_desktopBackdrop;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+
+class LauncherModel;
+class QKeyEvent;
+
+// What each key does in the launcher, before any widget sees it. The search field keeps
+// the keyboard focus, so typing always searches; the keys below steer the keyboard's
+// ring over the tiles, open what it rings, edit the layout, page, and hide.
+class LauncherKeys {
+public:
+    // What the keys ask of the window around the model.
+    struct Window {
+        std::function<void()> hide;
+        std::function<void()> endTextEditing;  // commits a folder name being edited
+        std::function<void()> openSettingsMenu;
+        // Whether a text field other than the search field has the keyboard (the open
+        // folder's name while it is being edited): then arrows and Home/End are its.
+        std::function<bool()> editingOtherText;
+    };
+
+    LauncherKeys(LauncherModel& model, Window window);
+
+    // True when the key was used up; false passes it on to the focused widget and the menus.
+    bool handle(const QKeyEvent& event);
+
+private:
+    bool handleEditing(int key);
+    bool handleArrow(long long step);
+    bool turnPage(long long step);
+
+    LauncherModel& m_model;
+    Window m_window;
+};

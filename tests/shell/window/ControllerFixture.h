@@ -1,0 +1,63 @@
+#pragma once
+
+#include "shell/window/LauncherWindow.h"
+#include "shell/window/LauncherWindowController.h"
+#include "support/ModelFixture.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QWindow>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The controller on a real model with virtual time: fades end when the test advances
+// the queue, and "opening" an application records its path.
+class ControllerTest : public ModelFixture {
+protected:
+    void start(std::string_view savedLayout = {})
+    {
+        if (savedLayout.empty()) {
+            installed = layout_text::apps("Alpha,Beta");
+            for (int i = 0; i < 40; ++i)
+                installed.push_back(layout_text::app("Filler" + std::to_string(100 + i)));
+            makeModel();
+        } else {
+            makeModel(savedLayout);
+        }
+        controller = std::make_unique<LauncherWindowController>(
+            model(), preferences, queue, [this](const std::string& path, std::uint32_t eventTime) {
+                opened.push_back(path);
+                openedAt.push_back(eventTime);
+                return openFails ? Expected<void>(Error {"refused"}) : Expected<void>();
+            });
+    }
+
+    ~ControllerTest() override
+    {
+        LauncherWindowController::auxiliaryFlows.clear();
+        controller.reset();
+    }
+
+    void showSettled()
+    {
+        controller->show();
+        queue.advance(LauncherWindowController::fadeDuration);
+        QCoreApplication::processEvents(); // the content reports its size
+    }
+
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(controller->window().windowHandle(), key, modifiers);
+    }
+
+    bool windowShown() { return controller->window().isVisible(); }
+
+    std::unique_ptr<LauncherWindowController> controller;
+    std::vector<std::string> opened;
+    std::vector<std::uint32_t> openedAt;
+    bool openFails = false;
+};
