@@ -10,15 +10,16 @@ set -uo pipefail
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in Xvfb xdotool dbus-run-session dbus-daemon python3; do
+# Debian's Python, which has the packaged AT-SPI bindings, whatever else is first on PATH.
+python=/usr/bin/python3
+for tool in Xvfb xdotool dbus-run-session dbus-send pgrep $python; do
   if ! command -v "$tool" >/dev/null; then
     echo "accessibility: $tool is missing; bash scripts/setup.sh installs it" >&2
     exit 1
   fi
 done
-registryd=/usr/libexec/at-spi2-registryd
-a11y_config=/usr/share/defaults/at-spi2/accessibility.conf
-if [[ ! -x "$registryd" || ! -f "$a11y_config" ]] || ! python3 -c 'import pyatspi' 2>/dev/null; then
+bus_launcher=/usr/libexec/at-spi-bus-launcher
+if [[ ! -x "$bus_launcher" ]] || ! $python -c 'import pyatspi' 2>/dev/null; then
   echo "accessibility: at-spi2-core or python3-pyatspi is missing; bash scripts/setup.sh installs them" >&2
   exit 1
 fi
@@ -63,13 +64,31 @@ wait_for 20 test -s "$work/display" || fatal "Xvfb did not start: $(cat "$work/x
 export DISPLAY=":$(head -n1 "$work/display")"
 export QT_QPA_PLATFORM=xcb
 
-dbus-daemon --config-file="$a11y_config" --nofork --print-address=3 3>"$work/a11y-bus" 2>"$work/a11y-bus.log" &
-pids+=($!)
-wait_for 10 test -s "$work/a11y-bus" || fatal "the accessibility bus did not start: $(cat "$work/a11y-bus.log")"
-# Qt and the AT-SPI library both take this address before asking the session bus for one.
-export AT_SPI_BUS_ADDRESS=$(head -n1 "$work/a11y-bus")
-"$registryd" >"$work/registry.log" 2>&1 &
-pids+=($!)
+# at-spi's bus launcher answers org.a11y.Bus on the private session bus, where Qt and the
+# AT-SPI library ask for the accessibility bus; it starts that bus, whose first call
+# starts the registry.
+# It reads the desktop's accessibility settings, whose schemas live in the system's data
+# folders, not in the fixture's.
+XDG_DATA_DIRS=/usr/local/share:/usr/share "$bus_launcher" --launch-immediately >"$work/a11y-bus.log" 2>&1 &
+bus_launcher_pid=$!
+pids+=("$bus_launcher_pid")
+# Asked without starting anything: a call to org.a11y.Bus itself would have D-Bus start a
+# second bus launcher, one this script does not know.
+a11y_bus_up() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
+}
+wait_for 10 a11y_bus_up || fatal "the accessibility bus did not start: $(cat "$work/a11y-bus.log")"
+# The bus and the registry are the launcher's children; stopped by id before it.
+stop_bus() {
+  local child grandchild
+  for child in $(pgrep -P "$bus_launcher_pid"); do
+    for grandchild in $(pgrep -P "$child"); do kill "$grandchild" 2>/dev/null; done
+    kill "$child" 2>/dev/null
+  done
+  cleanup
+}
+trap stop_bus EXIT
 
 # --- the launcher, with its accessibility on from the start ---------------------------------
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/launcher.log" 2>&1 &
@@ -81,7 +100,7 @@ launcher_focused() {
 }
 wait_for 20 launcher_focused || fatal "the launcher did not appear with the keyboard focus"
 
-timeout 40 python3 "$here/atspi_tree.py" "${names[@]}"
+timeout 40 $python "$here/atspi_tree.py" "${names[@]}"
 status=$?
 ((status == 0)) || { echo "--- launcher log:" >&2; cat "$work/launcher.log" >&2; }
 exit "$status"
