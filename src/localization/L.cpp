@@ -4,6 +4,7 @@
 #include "localization/StringTable.h"
 #include "platform/PreferencesStore.h"
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,40 @@ ObserverList<AppLanguage>& languageSwitchObservers()
 const StringTable& texts()
 {
     return StringTable::of(L::effectiveLanguage());
+}
+
+// The cardinal plural rules of the table's languages: French counts 0 and 1 as singular,
+// English, German, Italian and Spanish only 1, Chinese and Japanese have one form (their
+// two fields hold the same text).
+bool takesSingular(AppLanguage language, long long count)
+{
+    if (language == AppLanguage::fr)
+        return count == 0 || count == 1;
+    return count == 1;
+}
+
+std::string_view countForm(std::string_view one, std::string_view other, long long count)
+{
+    return takesSingular(L::effectiveLanguage(), count) ? one : other;
+}
+
+// `pattern` with %1, %2… replaced by the arguments in that order; the arguments themselves
+// are not searched again, so a name holding "%2" stays as it is.
+std::string fill(std::string_view pattern, std::initializer_list<std::string_view> arguments)
+{
+    std::string text;
+    text.reserve(pattern.size() + 16);
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        const std::size_t slot = static_cast<std::size_t>(next - '1');
+        if (pattern[i] == '%' && next >= '1' && next <= '9' && slot < arguments.size()) {
+            text += *(arguments.begin() + slot);
+            ++i;
+            continue;
+        }
+        text += pattern[i];
+    }
+    return text;
 }
 
 } // namespace
@@ -148,6 +183,9 @@ TILEWARDEN_TEXT(gnomeShortcutMessage)
 TILEWARDEN_TEXT(addButton)
 TILEWARDEN_TEXT(gnomeShortcutNotAdded)
 TILEWARDEN_TEXT(showOrHideLauncher)
+TILEWARDEN_TEXT(appGrid)
+TILEWARDEN_TEXT(pageIndicator)
+TILEWARDEN_TEXT(appKind)
 
 #undef TILEWARDEN_TEXT
 
@@ -211,6 +249,49 @@ std::string gnomeAlreadyAdded(std::string_view name)
     message += name;
     message += table.gnomeAlreadyAddedEnding;
     return message;
+}
+
+std::string folderKind(long long appCount)
+{
+    const StringTable& table = texts();
+    return fill(countForm(table.folderKindOne, table.folderKindOther, appCount), {std::to_string(appCount)});
+}
+
+std::string tilePosition(long long index, long long count, long long page, long long pages)
+{
+    const StringTable& table = texts();
+    const std::string i = std::to_string(index);
+    const std::string n = std::to_string(count);
+    if (pages <= 1)
+        return fill(table.tilePosition, {i, n});
+    return fill(table.tilePositionOnPage, {i, n, std::to_string(page), std::to_string(pages)});
+}
+
+std::string tileDescription(std::string_view kind, std::string_view position)
+{
+    std::string text(kind);
+    text += texts().listSeparator;
+    text += position;
+    return text;
+}
+
+std::string pageOf(long long page, long long pages)
+{
+    return fill(texts().pageOf, {std::to_string(page), std::to_string(pages)});
+}
+
+std::string searchResults(long long count)
+{
+    const StringTable& table = texts();
+    if (count == 0)
+        return std::string(table.noResults);
+    return fill(countForm(table.searchResultsOne, table.searchResultsOther, count), {std::to_string(count)});
+}
+
+std::string folderOpened(std::string_view name, long long appCount)
+{
+    const StringTable& table = texts();
+    return fill(countForm(table.folderOpenedOne, table.folderOpenedOther, appCount), {name, std::to_string(appCount)});
 }
 
 } // namespace L

@@ -147,4 +147,22 @@ std::string invalidLayoutFile();
 std::string importNotRegularFile();
 std::string importFileTooLarge();
 
+// What a screen reader says of the painted grid. Counts take the plural the language gives
+// them; positions and pages count from 1.
+std::string appGrid();
+std::string pageIndicator();
+// A tile's kind: an application, or a folder with its number of apps ("Folder, 6 apps").
+std::string appKind();
+std::string folderKind(long long appCount);
+// "3 of 35", or with `pages` above 1, "3 of 35, page 2 of 4".
+std::string tilePosition(long long index, long long count, long long page, long long pages);
+// A tile's description: its kind, then its position.
+std::string tileDescription(std::string_view kind, std::string_view position);
+// "Page 2 of 4": a page dot, and what is said when a page turns.
+std::string pageOf(long long page, long long pages);
+// "5 results", or noResults() for none.
+std::string searchResults(long long count);
+// "Games folder, 6 apps": said when a folder opens.
+std::string folderOpened(std::string_view name, long long appCount);
+
 } // namespace L

@@ -89,6 +89,24 @@ struct StringTable {
     std::string_view gnomeAlreadyAddedEnding;
     std::string_view showOrHideLauncher;
 
+    // What a screen reader says of the painted grid. In patterns, %1, %2… stand for the
+    // arguments; a pair named …One and …Other is one text with a count, the first for the
+    // counts the language's plural rule calls singular.
+    std::string_view appGrid;
+    std::string_view pageIndicator;
+    std::string_view appKind;
+    std::string_view folderKindOne;
+    std::string_view folderKindOther;
+    std::string_view tilePosition;       // index, count
+    std::string_view tilePositionOnPage; // index, count, page, pages
+    std::string_view pageOf;             // page, pages
+    std::string_view searchResultsOne;
+    std::string_view searchResultsOther;
+    std::string_view folderOpenedOne;    // name, count
+    std::string_view folderOpenedOther;
+    // Between the parts of a spoken description ("App, 3 of 35").
+    std::string_view listSeparator;
+
     // The table of a real language; English for `system`, which callers resolve first.
     static const StringTable& of(AppLanguage language);
 };

@@ -136,6 +136,11 @@ bool FolderPanel::editTitle()
     return true;
 }
 
+QWidget& FolderPanel::chrome() const
+{
+    return *static_cast<QWidget*>(parent());
+}
+
 void FolderPanel::retranslate()
 {
     static_cast<DeleteFolderButton*>(m_delete)->setLabel(QString::fromStdString(L::deleteFolder()));

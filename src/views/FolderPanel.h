@@ -53,6 +53,10 @@ public:
     // Puts the keyboard into the open folder's name, all of it selected, as a click on it
     // does; false when no folder is open.
     bool editTitle();
+    // For the panel's accessible interface: the model it reads, and the widget whose
+    // coordinates it paints in.
+    LauncherModel& model() const { return m_model; }
+    QWidget& chrome() const;
 
     static constexpr double cornerRadius = 30;
     static constexpr double enterScale = 0.92;

@@ -19,6 +19,9 @@ public:
 
     GridLayer(LauncherModel& model, Painter painter, QWidget* parent);
 
+    // For the layer's accessible interface, which reads the tiles from the model.
+    LauncherModel& model() const { return m_model; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

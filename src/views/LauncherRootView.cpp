@@ -14,6 +14,7 @@
 #include "views/Painting.h"
 #include "views/SearchField.h"
 #include "views/WidgetOpacity.h"
+#include "views/accessibility/LauncherAccessibility.h"
 #include "views/animation/AnimationDriver.h"
 
 #include <QElapsedTimer>
@@ -39,14 +40,17 @@ using P = ModelProperty;
 } // namespace
 
 LauncherRootView::LauncherRootView(LauncherModel& model, PreferencesStore& preferences, QWidget* parent)
-    : QWidget(parent), m_model(model), m_preferences(preferences), m_driver(new AnimationDriver(this)),
+    : QWidget(parent), m_model(model), m_preferences(preferences),
+      // Qt keeps the first interface made for a widget: the views' own must be known
+      // before any of them exists.
+      m_driver((LauncherAccessibility::installInterfaces(), new AnimationDriver(this))),
       m_metrics(model.metrics()), m_background(new BackgroundLayer(this)),
       m_grid(new GridLayer(
           model, [this](QPainter& painter, const QRect& exposed) { paintGrid(painter, exposed); }, this)),
       m_menuButton(new GlassCircleButton("line.3.horizontal", this)),
       m_newFolderButton(new GlassCircleButton("plus", this)), m_search(new SearchField(this)),
       m_pageDots(new PageDots(this)), m_folderPanel(new FolderPanel(model, m_pictures, this)),
-      m_warmTimer(new QTimer(this))
+      m_warmTimer(new QTimer(this)), m_accessibility(new LauncherAccessibility(model, m_grid, m_folderPanel, this))
 {
     m_warmTimer->setSingleShot(true);
     m_warmTimer->setInterval(0);
@@ -338,6 +342,9 @@ void LauncherRootView::warmPictures()
 void LauncherRootView::retranslate()
 {
     m_search->setPlaceholder(QString::fromStdString(L::search()));
+    m_search->lineEdit()->setAccessibleName(QString::fromStdString(L::search()));
+    m_menuButton->setAccessibleName(QString::fromStdString(L::settings()));
+    m_newFolderButton->setAccessibleName(QString::fromStdString(L::newFolder()));
     m_folderPanel->retranslate();
     if (m_languageStep)
         m_languageStep->retranslate();

@@ -28,6 +28,7 @@ class DesktopBackdropSource;
 class FolderPanel;
 class GlassCircleButton;
 class GridLayer;
+class LauncherAccessibility;
 class LauncherModel;
 class PageDots;
 class PreferencesStore;
@@ -142,4 +143,5 @@ private:
     // Items of the pages beyond the laid-out ones, whose pictures are made ahead.
     std::vector<std::pair<LaunchItem, std::string>> m_warmList;
     QTimer* m_warmTimer;
+    LauncherAccessibility* m_accessibility;
 };

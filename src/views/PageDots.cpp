@@ -19,6 +19,12 @@ QSize PageDots::rowSize(long long count)
     return {static_cast<int>(square * count + spacing * (count - 1)), square};
 }
 
+void PageDots::select(long long page) const
+{
+    if (page >= 0 && page < m_count && m_count >= 2 && m_onSelect)
+        m_onSelect(page);
+}
+
 void PageDots::setPages(long long count, long long current)
 {
     if (count == m_count && current == m_current)

@@ -16,6 +16,8 @@ public:
     long long count() const { return m_count; }
     long long current() const { return m_current; }
     void setOnSelect(std::function<void(long long)> onSelect) { m_onSelect = std::move(onSelect); }
+    // Turns to `page` as a click on its dot does (a screen reader's press).
+    void select(long long page) const;
 
     // The row's size for `count` pages: 18 × count + 6 × (count − 1) by 18.
     static QSize rowSize(long long count);

@@ -58,6 +58,13 @@ const Key allKeys[] = {
     {"gnomeKeysTaken", [] { return L::gnomeKeysTaken("Terminal"); }},
     {"gnomeAlreadyAdded", [] { return L::gnomeAlreadyAdded("Tilewarden"); }},
     {"showOrHideLauncher", &L::showOrHideLauncher},
+    {"appGrid", &L::appGrid}, {"pageIndicator", &L::pageIndicator}, {"appKind", &L::appKind},
+    {"folderKind", [] { return L::folderKind(6); }},
+    {"tilePosition", [] { return L::tilePosition(3, 35, 2, 4); }},
+    {"tileDescription", [] { return L::tileDescription(L::appKind(), L::tilePosition(3, 9, 1, 1)); }},
+    {"pageOf", [] { return L::pageOf(2, 4); }},
+    {"searchResults", [] { return L::searchResults(5); }},
+    {"folderOpened", [] { return L::folderOpened("Games", 6); }},
 };
 
 std::string textIn(AppLanguage language, Text text)
@@ -203,4 +210,46 @@ TEST_F(StringTable, SystemLanguageIsResolvedAtEachLookup)
 
     locale.set("", "POSIX");
     EXPECT_EQ(L::quit(), "Quit Tilewarden");
+}
+
+// Texts with a count take the language's plural: French counts 0 and 1 as singular,
+// English and the others only 1; a count of no results is the "No Results" text.
+TEST_F(StringTable, CountsTakeThePluralOfTheirLanguage)
+{
+    const std::tuple<AppLanguage, Text, std::string> cases[] = {
+        {AppLanguage::en, [] { return L::searchResults(1); }, "1 result"},
+        {AppLanguage::en, [] { return L::searchResults(5); }, "5 results"},
+        {AppLanguage::en, [] { return L::searchResults(0); }, "No Results"},
+        {AppLanguage::en, [] { return L::folderKind(1); }, "Folder, 1 app"},
+        {AppLanguage::en, [] { return L::folderKind(0); }, "Folder, 0 apps"},
+        {AppLanguage::en, [] { return L::folderOpened("Games", 6); }, "Games folder, 6 apps"},
+        {AppLanguage::fr, [] { return L::folderKind(0); }, "Dossier, 0 app"},
+        {AppLanguage::fr, [] { return L::folderKind(2); }, "Dossier, 2 apps"},
+        {AppLanguage::fr, [] { return L::searchResults(1); }, "1 résultat"},
+        {AppLanguage::de, [] { return L::searchResults(1); }, "1 Ergebnis"},
+        {AppLanguage::de, [] { return L::searchResults(2); }, "2 Ergebnisse"},
+        {AppLanguage::es, [] { return L::folderOpened("Juegos", 1); }, "Carpeta «Juegos», 1 app"},
+        {AppLanguage::ja, [] { return L::searchResults(3); }, "3 件の結果"},
+    };
+    for (const auto& [language, text, expected] : cases)
+        EXPECT_EQ(textIn(language, text), expected) << language.rawValue() << " " << expected;
+}
+
+// Positions name the page only where there are pages to tell apart; each language puts the
+// numbers where its grammar wants them, and a name is never read as a pattern.
+TEST_F(StringTable, PositionsAndPagesPutTheirNumbersInPlace)
+{
+    const std::tuple<AppLanguage, Text, std::string> cases[] = {
+        {AppLanguage::en, [] { return L::tilePosition(3, 35, 2, 4); }, "3 of 35, page 2 of 4"},
+        {AppLanguage::en, [] { return L::tilePosition(3, 9, 1, 1); }, "3 of 9"},
+        {AppLanguage::en, [] { return L::tileDescription(L::folderKind(6), L::tilePosition(3, 9, 1, 1)); },
+         "Folder, 6 apps, 3 of 9"},
+        {AppLanguage::en, [] { return L::pageOf(2, 4); }, "Page 2 of 4"},
+        {AppLanguage::ja, [] { return L::pageOf(2, 4); }, "4 ページ中 2 ページ目"},
+        {AppLanguage::ja, [] { return L::tileDescription(L::appKind(), L::tilePosition(3, 9, 1, 1)); },
+         "アプリ、9 個中 3 個目"},
+        {AppLanguage::en, [] { return L::folderOpened("100%2 %1", 2); }, "100%2 %1 folder, 2 apps"},
+    };
+    for (const auto& [language, text, expected] : cases)
+        EXPECT_EQ(textIn(language, text), expected) << language.rawValue() << " " << expected;
 }
