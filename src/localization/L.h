@@ -81,6 +81,7 @@ std::string search();
 std::string noResults();
 std::string emptyFolder();
 std::string deleteFolder();
+std::string folderName();
 
 // Reset confirmation.
 std::string resetTitle();

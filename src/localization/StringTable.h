@@ -35,6 +35,7 @@ struct StringTable {
     std::string_view noResults;
     std::string_view emptyFolder;
     std::string_view deleteFolder;
+    std::string_view folderName; // the open folder's name field, for screen readers
     std::string_view resetTitle;
     std::string_view resetMessage;
     std::string_view reset;

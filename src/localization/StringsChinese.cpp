@@ -30,6 +30,7 @@ constinit const StringTable chineseStrings {
     .noResults = "无结果",
     .emptyFolder = "将应用拖到这里",
     .deleteFolder = "删除文件夹",
+    .folderName = "文件夹名称",
     .resetTitle = "重置布局？",
     .resetMessage = "所有文件夹将被移除，应用将按名称排序。",
     .reset = "重置",

@@ -30,6 +30,7 @@ constinit const StringTable englishStrings {
     .noResults = "No Results",
     .emptyFolder = "Drag apps here",
     .deleteFolder = "Delete Folder",
+    .folderName = "Folder Name",
     .resetTitle = "Reset the layout?",
     .resetMessage = "All folders will be removed and apps sorted by name.",
     .reset = "Reset",

@@ -31,6 +31,7 @@ constinit const StringTable frenchStrings {
     .noResults = "Aucun résultat",
     .emptyFolder = "Faites glisser des apps ici",
     .deleteFolder = "Supprimer le dossier",
+    .folderName = "Nom du dossier",
     .resetTitle = "Réinitialiser la disposition\u00A0?",
     .resetMessage = "Tous les dossiers seront supprimés et les apps triées par nom.",
     .reset = "Réinitialiser",

@@ -30,6 +30,7 @@ constinit const StringTable germanStrings {
     .noResults = "Keine Ergebnisse",
     .emptyFolder = "Apps hierher ziehen",
     .deleteFolder = "Ordner löschen",
+    .folderName = "Ordnername",
     .resetTitle = "Anordnung zurücksetzen?",
     .resetMessage = "Alle Ordner werden entfernt und die Apps nach Namen sortiert.",
     .reset = "Zurücksetzen",

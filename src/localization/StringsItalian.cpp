@@ -30,6 +30,7 @@ constinit const StringTable italianStrings {
     .noResults = "Nessun risultato",
     .emptyFolder = "Trascina qui le app",
     .deleteFolder = "Elimina gruppo",
+    .folderName = "Nome del gruppo",
     .resetTitle = "Ripristinare la disposizione?",
     .resetMessage = "Tutti i gruppi verranno eliminati e le app ordinate per nome.",
     .reset = "Ripristina",

@@ -30,6 +30,7 @@ constinit const StringTable japaneseStrings {
     .noResults = "結果なし",
     .emptyFolder = "ここにアプリをドラッグ",
     .deleteFolder = "フォルダを削除",
+    .folderName = "フォルダ名",
     .resetTitle = "レイアウトをリセットしますか？",
     .resetMessage = "すべてのフォルダが削除され、アプリは名前順に並べ替えられます。",
     .reset = "リセット",

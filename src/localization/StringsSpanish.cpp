@@ -30,6 +30,7 @@ constinit const StringTable spanishStrings {
     .noResults = "Sin resultados",
     .emptyFolder = "Arrastra apps aquí",
     .deleteFolder = "Eliminar carpeta",
+    .folderName = "Nombre de la carpeta",
     .resetTitle = "¿Restablecer la disposición?",
     .resetMessage = "Se eliminarán todas las carpetas y las apps se ordenarán por nombre.",
     .reset = "Restablecer",

@@ -144,6 +144,7 @@ QWidget& FolderPanel::chrome() const
 void FolderPanel::retranslate()
 {
     static_cast<DeleteFolderButton*>(m_delete)->setLabel(QString::fromStdString(L::deleteFolder()));
+    m_title->setAccessibleName(QString::fromStdString(L::folderName()));
 }
 
 void FolderPanel::update(const std::optional<AnimationCurve>& curve, double now, qreal dpr)

@@ -141,6 +141,10 @@ TEST_F(Accessibility, FoldersSayHowManyAppsTheyHoldAndOpenAsAListOfTheirOwn)
     EXPECT_EQ(description(folder->child(1)), "App, 2 of 2");
     EXPECT_EQ(folder->child(1)->parent(), folder);
     EXPECT_EQ(folder->indexOfChild(folder->child(1)), 1);
+    QAccessibleInterface* title = QAccessible::queryAccessibleInterface(view().findChild<QWidget*>("folderTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->role(), QAccessible::EditableText);
+    EXPECT_EQ(name(title), "Folder Name");
 
     doPress(folder->child(1));
     EXPECT_EQ(window.opened, std::vector<std::string> {appPath(2)});

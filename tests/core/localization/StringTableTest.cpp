@@ -32,6 +32,7 @@ const Key allKeys[] = {
     {"continueLabel", &L::continueLabel}, {"newFolder", &L::newFolder},
     {"otherApps", &L::otherApps}, {"search", &L::search}, {"noResults", &L::noResults},
     {"emptyFolder", &L::emptyFolder}, {"deleteFolder", &L::deleteFolder},
+    {"folderName", &L::folderName},
     {"resetTitle", &L::resetTitle}, {"resetMessage", &L::resetMessage}, {"reset", &L::reset},
     {"cancel", &L::cancel}, {"settings", &L::settings}, {"visibility", &L::visibility},
     {"showInTaskbar", &L::showInTaskbar}, {"showInTray", &L::showInTray},
