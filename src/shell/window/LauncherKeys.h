@@ -13,7 +13,9 @@ public:
     // What the keys ask of the window around the model.
     struct Window {
         std::function<void()> hide;
-        std::function<void()> endTextEditing;  // commits a folder name being edited
+        // Commits a folder name being edited and gives the keyboard back to the search
+        // field, where typing searches again.
+        std::function<void()> endTextEditing;
         std::function<void()> openSettingsMenu;
         std::function<void()> editFolderName;
         // Whether a text field other than the search field has the keyboard (the open

@@ -81,7 +81,10 @@ LauncherWindowController::LauncherWindowController(LauncherModel& model, Prefere
     , m_open(std::move(open))
     , m_wheelScroll(mainQueue, [this](const ScrollEvent& scroll) { m_model.handleScroll(scroll); })
     , m_keys(model, {.hide = [this] { hide(std::nullopt); },
-                     .endTextEditing = [this] { endTextEditing(); },
+                     .endTextEditing = [this] {
+                         endTextEditing();
+                         m_rootView->focusSearchField();
+                     },
                      .openSettingsMenu = [this] { m_rootView->openSettingsMenu(); },
                      .editFolderName = [this] { m_rootView->editFolderName(); },
                      .editingOtherText = [this] {

@@ -200,6 +200,8 @@ TEST_F(LauncherKeysTest, F2RenamesTheOpenFolderAndControlShiftNMakesANewOne)
     EXPECT_EQ(layout(), "Alpha,[Work: Gimp,Vim]");
     type({{Qt::Key_Right}});
     EXPECT_EQ(ring(), "Vim") << "once the name is committed the arrows move the ring again";
+    EXPECT_EQ(controller->window().focusWidget(), controller->rootView().searchField())
+        << "and typing searches again";
     type({{Qt::Key_Escape}, {Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier}});
     EXPECT_EQ(layout(), "Alpha,[Work: Gimp,Vim],[New Folder:]");
     EXPECT_EQ(savedLayout(), layout());
