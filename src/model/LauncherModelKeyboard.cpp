@@ -122,6 +122,7 @@ bool LauncherModel::activateFocused()
 void LauncherModel::moveFocusedItem(FocusMove direction)
 {
     const Operation operation(m_delivery, "moveFocusedItem");
+    const EditStep step(*this);
     if (m_drag || isSearching())
         return;
     const RingScope scope = ringScope();
@@ -167,6 +168,7 @@ void LauncherModel::moveFocusedItem(FocusMove direction)
 void LauncherModel::groupFocusedWithNext()
 {
     const Operation operation(m_delivery, "groupFocusedWithNext");
+    const EditStep step(*this);
     if (m_drag || isSearching() || m_openFolderID)
         return;
     const RingScope scope = ringScope();
@@ -194,6 +196,7 @@ void LauncherModel::groupFocusedWithNext()
 void LauncherModel::pullOutFocused()
 {
     const Operation operation(m_delivery, "pullOutFocused");
+    const EditStep step(*this);
     if (m_drag)
         return;
     const RingScope scope = ringScope();
