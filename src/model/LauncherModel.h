@@ -212,8 +212,8 @@ public:
     // folder name typed until the typing pauses, a command of the settings menu, an import.
     // Changes a scan makes are none. Steps are kept for the session, up to
     // LayoutHistory::depth of them.
-    bool canUndo() const { return m_history.canUndo(); }
-    bool canRedo() const { return m_history.canRedo(); }
+    bool canUndo() const;
+    bool canRedo() const;
     // Puts back the layout, the memory of vanished applications and the grid's size as
     // they were before the last step, and saves what that puts back as the step saved it.
     // What comes back is reconciled with the applications installed now: one that has gone
@@ -243,7 +243,10 @@ private:
     void endStep();
     LayoutSnapshot snapshot() const;
     bool unchangedSince(const LayoutSnapshot& state) const;
-    void recordStep(LayoutSnapshot before);
+    // Closes the step of the name being typed, if any.
+    void endRenameStep();
+    // A name is being typed and differs from where its step started.
+    bool namedSinceStep() const;
     // True while a step is being made (a drag until its drop): undo and redo wait.
     bool changing() const;
     // Undo's and redo's change: `state`, reconciled with the installed applications.
@@ -297,8 +300,8 @@ private:
     LayoutHistory m_history;
     // The state the step being made started from.
     std::optional<LayoutSnapshot> m_stepStart;
-    // The folder whose name is being typed: its keystrokes extend one step until the
-    // debounced save.
+    // The folder whose name is being typed, when the open step is its: the keystrokes
+    // add to that step until the debounced save.
     std::optional<Uuid> m_renaming;
 };
 

@@ -105,8 +105,8 @@ void LauncherModel::closeFolder()
         if (const auto index = folderIndex(closing))
             withAnimation(model_curves::focusRing, [&] { setFocusedID(m_layout.items[*index].id()); });
     }
-    // Also persists a rename whose debounced save is still pending, which ends its step.
-    m_renaming.reset();
+    // Also persists a rename whose debounced save is still pending, and ends its step.
+    endRenameStep();
     save();
     m_delivery.request(ModelIntent::focusSearchField());
 }
@@ -117,15 +117,18 @@ void LauncherModel::renameFolder(const Uuid& id, const std::string& name)
     auto renamed = m_layout.renamed(id, name);
     if (!renamed)
         return;
-    // The keystrokes of one name make one step, as they make one save.
-    if (m_renaming != id && !m_stepStart)
-        recordStep(snapshot());
-    m_renaming = id;
+    // The keystrokes of one name make one step, as they make one save: it stays open
+    // until typing pauses.
+    if (m_renaming != id) {
+        endRenameStep();
+        if (beginStep())
+            m_renaming = id;
+    }
     setItems(std::move(*renamed));
     if (m_renameSave)
         m_renameSave->cancel();
     m_renameSave = submitGuarded(renameSaveDelay, [this] {
-        m_renaming.reset();
+        endRenameStep();
         save();
     });
 }

@@ -10,6 +10,8 @@
 
 bool LauncherModel::beginStep()
 {
+    // Anything the user does while a name's typing has not paused ends that name's step.
+    endRenameStep();
     if (m_stepStart)
         return false;
     m_stepStart = snapshot();
@@ -24,7 +26,7 @@ void LauncherModel::endStep()
     m_stepStart.reset();
     // A drag that put the item back where it was, a sort of a sorted layout: no step.
     if (!unchangedSince(before))
-        recordStep(std::move(before));
+        m_history.record(std::move(before));
 }
 
 LayoutSnapshot LauncherModel::snapshot() const
@@ -38,14 +40,32 @@ bool LauncherModel::unchangedSince(const LayoutSnapshot& state) const
         && state.columns == m_settings.columns && state.rows == m_settings.rows;
 }
 
-void LauncherModel::recordStep(LayoutSnapshot before)
+void LauncherModel::endRenameStep()
 {
-    // Whatever comes between two keystrokes of a name makes the next one a step of its own.
-    m_renaming.reset();
-    m_history.record(std::move(before));
+    // A name typed and then taken back in its field changed nothing: no step.
+    if (m_renaming) {
+        m_renaming.reset();
+        endStep();
+    }
 }
 
 // --- going back and forth ----------------------------------------------------------------------
+
+bool LauncherModel::canUndo() const
+{
+    return m_history.canUndo() || namedSinceStep();
+}
+
+bool LauncherModel::canRedo() const
+{
+    // Undo or redo ends the name's step first, and that new step forgets what was undone.
+    return m_history.canRedo() && !namedSinceStep();
+}
+
+bool LauncherModel::namedSinceStep() const
+{
+    return m_renaming && m_stepStart && !unchangedSince(*m_stepStart);
+}
 
 bool LauncherModel::changing() const
 {
@@ -56,9 +76,9 @@ bool LauncherModel::changing() const
 void LauncherModel::undo()
 {
     const Operation operation(m_delivery, "undo");
+    endRenameStep();
     if (changing() || !m_history.canUndo())
         return;
-    m_renaming.reset();
     if (auto earlier = m_history.undo(snapshot()))
         restoreSnapshot(*earlier);
 }
@@ -66,9 +86,9 @@ void LauncherModel::undo()
 void LauncherModel::redo()
 {
     const Operation operation(m_delivery, "redo");
+    endRenameStep();
     if (changing() || !m_history.canRedo())
         return;
-    m_renaming.reset();
     if (auto later = m_history.redo(snapshot()))
         restoreSnapshot(*later);
 }

@@ -389,3 +389,31 @@ TEST_F(UndoRedo, ARestoredLayoutIsReconciledWithTheInstalledApps)
     model().undo();
     EXPECT_EQ(savedLayout(), "a0,a1");
 }
+
+TEST_F(UndoRedo, ANameTypedAndTakenBackIsNoStep)
+{
+    begin("[Tools: Gimp],a0");
+    model().sortByName();
+    ASSERT_EQ(layout(), "a0,[Tools: Gimp]");
+    const Uuid tools = folderID("Tools");
+    model().renameFolder(tools, "Wo");
+    EXPECT_TRUE(model().canUndo());
+    model().renameFolder(tools, "Tools");
+    model().undo();
+    EXPECT_EQ(layout(), "[Tools: Gimp],a0") << "the sort is undone at once";
+    EXPECT_FALSE(model().canUndo());
+}
+
+TEST_F(UndoRedo, UndoWhileANameIsTypedTakesTheNameBackAtOnce)
+{
+    begin("a0,[Tools: Gimp]");
+    const Uuid tools = folderID("Tools");
+    model().renameFolder(tools, "W");
+    ASSERT_TRUE(model().canUndo());
+    model().renameFolder(tools, "Wo");
+    model().undo();
+    EXPECT_EQ(layout(), "a0,[Tools: Gimp]");
+    EXPECT_EQ(savedLayout(), "a0,[Tools: Gimp]");
+    model().redo();
+    EXPECT_EQ(layout(), "a0,[Wo: Gimp]");
+}
