@@ -54,6 +54,7 @@ std::string about();
 std::string hide();
 std::string edit();
 std::string undo();
+std::string redo();
 std::string cut();
 std::string copy();
 std::string paste();

@@ -12,6 +12,7 @@ struct StringTable {
     std::string_view hide;
     std::string_view edit;
     std::string_view undo;
+    std::string_view redo;
     std::string_view cut;
     std::string_view copy;
     std::string_view paste;

@@ -7,6 +7,7 @@ constinit const StringTable chineseStrings {
     .hide = "隐藏 Tilewarden",
     .edit = "编辑",
     .undo = "撤销",
+    .redo = "重做",
     .cut = "剪切",
     .copy = "拷贝",
     .paste = "粘贴",

@@ -7,6 +7,7 @@ constinit const StringTable englishStrings {
     .hide = "Hide Tilewarden",
     .edit = "Edit",
     .undo = "Undo",
+    .redo = "Redo",
     .cut = "Cut",
     .copy = "Copy",
     .paste = "Paste",

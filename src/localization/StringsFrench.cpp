@@ -8,6 +8,7 @@ constinit const StringTable frenchStrings {
     .hide = "Masquer Tilewarden",
     .edit = "Édition",
     .undo = "Annuler",
+    .redo = "Rétablir",
     .cut = "Couper",
     .copy = "Copier",
     .paste = "Coller",

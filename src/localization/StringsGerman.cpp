@@ -7,6 +7,7 @@ constinit const StringTable germanStrings {
     .hide = "Tilewarden ausblenden",
     .edit = "Bearbeiten",
     .undo = "Widerrufen",
+    .redo = "Wiederholen",
     .cut = "Ausschneiden",
     .copy = "Kopieren",
     .paste = "Einsetzen",

@@ -7,6 +7,7 @@ constinit const StringTable italianStrings {
     .hide = "Nascondi Tilewarden",
     .edit = "Modifica",
     .undo = "Annulla",
+    .redo = "Ripeti",
     .cut = "Taglia",
     .copy = "Copia",
     .paste = "Incolla",

@@ -7,6 +7,7 @@ constinit const StringTable japaneseStrings {
     .hide = "Tilewarden を非表示",
     .edit = "編集",
     .undo = "取り消す",
+    .redo = "やり直す",
     .cut = "カット",
     .copy = "コピー",
     .paste = "ペースト",

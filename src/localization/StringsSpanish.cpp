@@ -7,6 +7,7 @@ constinit const StringTable spanishStrings {
     .hide = "Ocultar Tilewarden",
     .edit = "Edición",
     .undo = "Deshacer",
+    .redo = "Rehacer",
     .cut = "Cortar",
     .copy = "Copiar",
     .paste = "Pegar",

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -109,8 +110,10 @@ void DragSession::drop()
 {
     // No dwell timer survives the drop.
     m_dwell.cancel();
-    if (!m_model.drag())
+    if (!m_model.drag()) {
+        endStep();
         return;
+    }
     const DragInfo drag = *m_model.drag();
 
     if (!drag.fromFolder && drag.item.isApp()) {
@@ -119,6 +122,7 @@ void DragSession::drop()
             m_model.setDrag(std::nullopt);
             m_model.merge(drag.id, *drag.item.appPath(), *target);
             m_model.save();
+            endStep();
             m_model.applyDeferredScan();
             return;
         }
@@ -148,14 +152,15 @@ void DragSession::drop()
             restingPlace = iconCenter(static_cast<long long>(*index) % perPage);
     }
 
+    // The layout is final: the glide only moves the floating icon.
+    m_model.save();
+    endStep();
     if (!restingPlace) {
-        m_model.save();
         m_model.setDrag(std::nullopt);
         m_model.applyDeferredScan();
         return;
     }
 
-    m_model.save();
     DragInfo dropping = drag;
     dropping.dropping = true;
     m_model.setDrag(dropping);
@@ -185,9 +190,16 @@ void DragSession::cancel()
             m_model.save();
         m_model.setDrag(std::nullopt);
     }
+    endStep();
     // However the drag ended, the scan it held back is applied now, never at some later
     // drop, where it would put back an older list than the one shown by then.
     m_model.applyDeferredScan();
+}
+
+void DragSession::endStep()
+{
+    if (std::exchange(m_ownsStep, false))
+        m_model.endStep();
 }
 
 void DragSession::setMergeTarget(std::optional<std::string> id)

@@ -39,6 +39,8 @@ private:
     void follow(Point point);
     void followInFolder(const DragInfo& drag, Point point);
     void drop();
+    // Closes the step the drag opened: a whole drag is one undoable step.
+    void endStep();
     std::optional<std::string> groupCandidate(const DragInfo& drag, Point point) const;
     void setMergeTarget(std::optional<std::string> id);
     Point iconCenter(long long slot) const;
@@ -48,4 +50,5 @@ private:
     DwellTimer m_dwell;
     std::optional<Point> m_start;
     std::optional<Hit> m_hit;
+    bool m_ownsStep = false;
 };

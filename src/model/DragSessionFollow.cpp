@@ -78,6 +78,8 @@ void DragSession::begin(Point current)
         return;
     }
 
+    // Every move, merge and pull-out until the drop adds to this one step.
+    m_ownsStep = m_model.beginStep();
     m_model.setDrag(started);
     m_model.setPressedID(std::nullopt);
     m_model.setScrollOffset(0);

@@ -22,6 +22,8 @@
 #include "model/LauncherModelObserver.h"
 #include "model/LauncherSearch.h"
 #include "model/LauncherSettings.h"
+#include "model/LayoutHistory.h"
+#include "model/LayoutSnapshot.h"
 #include "model/Pager.h"
 #include "model/PointerGesture.h"
 #include "model/ScrollEvent.h"
@@ -205,12 +207,50 @@ public:
     // and a FIFO or a device is never opened.
     static Expected<std::string> readLayoutDocument(const std::string& path);
 
+    // --- undo and redo ---------------------------------------------------------------------------
+    // Every layout change made through the operations above is one step: a whole drag, a
+    // folder name typed until the typing pauses, a command of the settings menu, an import.
+    // Changes a scan makes are none. Steps are kept for the session, up to
+    // LayoutHistory::depth of them.
+    bool canUndo() const;
+    bool canRedo() const;
+    // Puts back the layout, the memory of vanished applications and the grid's size as
+    // they were before the last step, and saves what that puts back as the step saved it.
+    // What comes back is reconciled with the applications installed now: one that has gone
+    // since returns to the memory of vanished applications, not to the grid. An open folder
+    // that no longer exists closes. Nothing happens during a drag.
+    void undo();
+    // Makes the last undone step again, in the same way; a new step forgets the undone ones.
+    void redo();
+    // Replaces the layout and the memory of vanished applications with ones kept earlier
+    // (a backup), reconciled with the installed applications as undo() reconciles, as one
+    // step of its own.
+    void restoreLayout(Layout items, LayoutReconciler::MissingApps missingApps);
+
 private:
     // The drag session drives the model through the same operations as the views, and
     // through the few below that only a gesture may use.
     friend class DragSession;
 
     using Operation = ChangeDelivery::Operation;
+
+    // Makes the layout changes of one operation a single undoable step. An operation run
+    // inside another one's step (the move a key makes, the moves of a drag) adds to it.
+    class EditStep;
+    // Opens a step from the current state unless one is open; true when it opened one.
+    bool beginStep();
+    // Closes the open step, keeping it when the layout changed since it opened.
+    void endStep();
+    LayoutSnapshot snapshot() const;
+    bool unchangedSince(const LayoutSnapshot& state) const;
+    // Closes the step of the name being typed, if any.
+    void endRenameStep();
+    // A name is being typed and differs from where its step started.
+    bool namedSinceStep() const;
+    // True while a step is being made (a drag until its drop): undo and redo wait.
+    bool changing() const;
+    // Undo's and redo's change: `state`, reconciled with the installed applications.
+    void restoreSnapshot(const LayoutSnapshot& state);
 
     struct RingScope;
     RingScope ringScope() const;
@@ -259,4 +299,26 @@ private:
     std::optional<std::vector<AppInfo>> m_deferredScan;
     bool m_scanning = false;
     WorkItemHandle m_renameSave;
+    LayoutHistory m_history;
+    // The state the step being made started from.
+    std::optional<LayoutSnapshot> m_stepStart;
+    // The folder whose name is being typed, when the open step is its: the keystrokes
+    // add to that step until the debounced save.
+    std::optional<Uuid> m_renaming;
+};
+
+class LauncherModel::EditStep {
+public:
+    explicit EditStep(LauncherModel& model) : m_model(model), m_opened(model.beginStep()) { }
+    ~EditStep()
+    {
+        if (m_opened)
+            m_model.endStep();
+    }
+    EditStep(const EditStep&) = delete;
+    EditStep& operator=(const EditStep&) = delete;
+
+private:
+    LauncherModel& m_model;
+    bool m_opened;
 };

@@ -19,6 +19,7 @@ constexpr double renameSaveDelay = 1.0;
 void LauncherModel::move(const std::string& id, long long to)
 {
     const Operation operation(m_delivery, "move");
+    const EditStep step(*this);
     auto moved = m_layout.moved(id, to);
     if (!moved)
         return;
@@ -28,18 +29,24 @@ void LauncherModel::move(const std::string& id, long long to)
 void LauncherModel::merge(const std::string& dragID, const std::string& path, const std::string& into)
 {
     const Operation operation(m_delivery, "merge");
+    const EditStep step(*this);
     auto merged = m_layout.merged(dragID, path, into, L::newFolder());
     if (!merged)
         return;
     withAnimation(model_curves::merge, [&] { setItems(std::move(merged->items)); });
     clampPage();
     if (merged->madeFolder)
-        submitGuarded(openNewFolderDelay, [this, id = *merged->madeFolder] { openFolder(id); });
+        submitGuarded(openNewFolderDelay, [this, id = *merged->madeFolder] {
+            // Unless an undo has taken the new folder away in the meantime.
+            if (folderIndex(id))
+                openFolder(id);
+        });
 }
 
 void LauncherModel::pullOut(const std::string& path, const Uuid& from)
 {
     const Operation operation(m_delivery, "pullOut");
+    const EditStep step(*this);
     auto pulled = m_layout.pulledOut(path, from);
     if (!pulled)
         return;
@@ -60,6 +67,7 @@ void LauncherModel::pullOut(const std::string& path, const Uuid& from)
 void LauncherModel::moveInFolder(const Uuid& folderID, const std::string& path, long long to)
 {
     const Operation operation(m_delivery, "moveInFolder");
+    const EditStep step(*this);
     auto moved = m_layout.movedInFolder(folderID, path, to);
     if (!moved)
         return;
@@ -97,7 +105,8 @@ void LauncherModel::closeFolder()
         if (const auto index = folderIndex(closing))
             withAnimation(model_curves::focusRing, [&] { setFocusedID(m_layout.items[*index].id()); });
     }
-    // Also persists a rename whose debounced save is still pending.
+    // Also persists a rename whose debounced save is still pending, and ends its step.
+    endRenameStep();
     save();
     m_delivery.request(ModelIntent::focusSearchField());
 }
@@ -108,15 +117,26 @@ void LauncherModel::renameFolder(const Uuid& id, const std::string& name)
     auto renamed = m_layout.renamed(id, name);
     if (!renamed)
         return;
+    // The keystrokes of one name make one step, as they make one save: it stays open
+    // until typing pauses.
+    if (m_renaming != id) {
+        endRenameStep();
+        if (beginStep())
+            m_renaming = id;
+    }
     setItems(std::move(*renamed));
     if (m_renameSave)
         m_renameSave->cancel();
-    m_renameSave = submitGuarded(renameSaveDelay, [this] { save(); });
+    m_renameSave = submitGuarded(renameSaveDelay, [this] {
+        endRenameStep();
+        save();
+    });
 }
 
 void LauncherModel::deleteEmptyFolder(const Uuid& id)
 {
     const Operation operation(m_delivery, "deleteEmptyFolder");
+    const EditStep step(*this);
     auto remaining = m_layout.withoutEmptyFolder(id);
     if (!remaining)
         return;
@@ -134,6 +154,7 @@ void LauncherModel::deleteEmptyFolder(const Uuid& id)
 void LauncherModel::newEmptyFolder()
 {
     const Operation operation(m_delivery, "newEmptyFolder");
+    const EditStep step(*this);
     // The search text's own hook ends the search and restores the browsing page.
     setSearchText({});
     setItems(m_layout.withNewFolder(L::newFolder()));
@@ -146,6 +167,7 @@ void LauncherModel::newEmptyFolder()
 void LauncherModel::sortByName()
 {
     const Operation operation(m_delivery, "sortByName");
+    const EditStep step(*this);
     withAnimation(model_curves::command, [&] { setItems(m_layout.sortedByName()); });
     save();
 }
@@ -153,6 +175,7 @@ void LauncherModel::sortByName()
 void LauncherModel::resetLayout()
 {
     const Operation operation(m_delivery, "resetLayout");
+    const EditStep step(*this);
     withAnimation(model_curves::command, [&] {
         setItems(m_layout.freshLayout());
         setOpenFolderID(std::nullopt);
@@ -167,6 +190,7 @@ void LauncherModel::resetLayout()
 void LauncherModel::setGrid(long long columns, long long rows)
 {
     const Operation operation(m_delivery, "setGrid");
+    const EditStep step(*this);
     withAnimation(model_curves::command, [&] {
         setColumns(columns);
         setRows(rows);

@@ -127,6 +127,7 @@ bool LauncherModel::activateFocused()
 void LauncherModel::moveFocusedItem(FocusMove direction)
 {
     const Operation operation(m_delivery, "moveFocusedItem");
+    const EditStep step(*this);
     if (m_drag || isSearching())
         return;
     const RingScope scope = ringScope();
@@ -166,6 +167,7 @@ void LauncherModel::moveFocusedItem(FocusMove direction)
 void LauncherModel::groupFocusedWithNext()
 {
     const Operation operation(m_delivery, "groupFocusedWithNext");
+    const EditStep step(*this);
     if (m_drag || isSearching() || m_openFolderID)
         return;
     const RingScope scope = ringScope();
@@ -193,6 +195,7 @@ void LauncherModel::groupFocusedWithNext()
 void LauncherModel::pullOutFocused()
 {
     const Operation operation(m_delivery, "pullOutFocused");
+    const EditStep step(*this);
     if (m_drag)
         return;
     const RingScope scope = ringScope();

@@ -14,6 +14,8 @@
 #include "shell/window/LauncherWindowController.h"
 
 #include <QApplication>
+#include <QAction>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
@@ -47,7 +49,10 @@ LauncherApp::LauncherApp(ShellServices& services, Options options)
     connect(qApp, &QCoreApplication::aboutToQuit, this, &LauncherApp::aboutToQuit);
 }
 
-LauncherApp::~LauncherApp() = default;
+LauncherApp::~LauncherApp()
+{
+    m_model->removeObserver(this);
+}
 
 void LauncherApp::start()
 {
@@ -61,6 +66,10 @@ void LauncherApp::start()
     m_controller = std::make_unique<LauncherWindowController>(*m_model, m_services.preferences,
                                                               m_services.mainQueue, desktop_entry_launcher::launch);
     installMainMenu(menuBar);
+    // Undo and Redo follow every change: a desktop's global menu may show them without
+    // asking first.
+    m_model->addObserver(this);
+    updateHistoryItems();
     if (m_frameTrace)
         m_frameTrace->watch(&m_controller->window());
 
@@ -187,7 +196,17 @@ QMenuBar* LauncherApp::makeMainMenu()
     application->addAction(text(L::quit()), QKeySequence(Qt::CTRL | Qt::Key_Q), [] { quitProgram(); });
 
     QMenu* edit = menuBar->addMenu(text(L::edit()));
-    edit->addAction(text(L::undo()), QKeySequence(Qt::CTRL | Qt::Key_Z), [] { sendToFocus("undo"); });
+    m_undoItem = edit->addAction(text(L::undo()), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                                 [this] { stepHistory(LauncherKeys::History::undo); });
+    m_redoItem = edit->addAction(text(L::redo()), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                 [this] { stepHistory(LauncherKeys::History::redo); });
+    // The launcher's keys give Control+Z and Control+Shift+Z their meaning whether or not
+    // the bar is shown; here the shortcuts are only shown (a widget shortcut of a menu
+    // fires only while that menu is open).
+    for (QAction* item : {m_undoItem.data(), m_redoItem.data()})
+        item->setShortcutContext(Qt::WidgetShortcut);
+    connect(edit, &QMenu::aboutToShow, this, &LauncherApp::updateHistoryItems);
+    updateHistoryItems();
     edit->addSeparator();
     edit->addAction(text(L::cut()), QKeySequence(Qt::CTRL | Qt::Key_X), [] { sendToFocus("cut"); });
     edit->addAction(text(L::copy()), QKeySequence(Qt::CTRL | Qt::Key_C), [] { sendToFocus("copy"); });
@@ -213,11 +232,39 @@ void LauncherApp::installMainMenu(QMenuBar* menuBar)
         menuBar->hide();
     for (QAction* menu : menuBar->actions()) {
         for (QAction* action : menu->menu()->actions()) {
-            if (!action->shortcut().isEmpty())
+            if (!action->shortcut().isEmpty() && action->shortcutContext() != Qt::WidgetShortcut)
                 window.addAction(action);
         }
     }
     m_mainMenu = menuBar;
+}
+
+void LauncherApp::stepHistory(LauncherKeys::History step)
+{
+    if (m_controller)
+        m_controller->keys().step(step);
+    updateHistoryItems();
+}
+
+void LauncherApp::updateHistoryItems()
+{
+    const bool hasKeys = m_controller != nullptr;
+    if (m_undoItem)
+        m_undoItem->setEnabled(hasKeys && m_controller->keys().canStep(LauncherKeys::History::undo));
+    if (m_redoItem)
+        m_redoItem->setEnabled(hasKeys && m_controller->keys().canStep(LauncherKeys::History::redo));
+}
+
+void LauncherApp::modelDidChange(const ModelUpdate& update)
+{
+    // What the user edits: the layout, the grid, and the search field's text.
+    for (const ModelProperty edited : {ModelProperty::items, ModelProperty::columns, ModelProperty::rows,
+                                       ModelProperty::searchText}) {
+        if (update.changes.has(edited)) {
+            updateHistoryItems();
+            return;
+        }
+    }
 }
 
 void LauncherApp::showAboutDialog()

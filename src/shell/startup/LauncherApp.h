@@ -1,6 +1,8 @@
 #pragma once
 
 #include "base/Subscription.h"
+#include "model/LauncherModelObserver.h"
+#include "shell/window/LauncherKeys.h"
 #include "shell/instance/InstanceProtocol.h"
 #include "shell/startup/QtTranslation.h"
 
@@ -11,6 +13,7 @@
 #include <string>
 
 class FrameTrace;
+class QAction;
 class GlobalToggle;
 class LauncherModel;
 class LauncherWindowController;
@@ -21,7 +24,7 @@ class ShellServices;
 // The program's answers to the application's events, and the owner of the launcher's
 // long-lived parts: the model, the window controller and the hot key, all kept until
 // the process ends. Main thread only.
-class LauncherApp final : public QObject {
+class LauncherApp final : public QObject, private LauncherModelObserver {
 public:
     struct Options {
         // Save a picture of the launcher window here once it is drawn, then quit.
@@ -63,6 +66,11 @@ private:
     // Replaces the menu bar: exported where the desktop shows global menus, hidden
     // otherwise, its shortcuts live in the launcher window either way.
     void installMainMenu(QMenuBar* menuBar);
+    // The Edit menu's Undo and Redo: what Control+Z and Control+Shift+Z do in the launcher.
+    void stepHistory(LauncherKeys::History step);
+    // Enabled while there is something to undo or redo.
+    void updateHistoryItems();
+    void modelDidChange(const ModelUpdate& update) override;
     void showAboutDialog();
     void applicationStateChanged(Qt::ApplicationState state);
     void saveScreenshot();
@@ -75,6 +83,8 @@ private:
     // Taskbar and tray presence, the settings menu and update checks; uses the controller.
     std::unique_ptr<ShellMenus> m_menus;
     QPointer<QMenuBar> m_mainMenu;
+    QPointer<QAction> m_undoItem;
+    QPointer<QAction> m_redoItem;
     QtTranslation m_qtTranslation;
     std::unique_ptr<FrameTrace> m_frameTrace;
     Qt::ApplicationState m_applicationState = Qt::ApplicationInactive;

@@ -14,6 +14,12 @@ LauncherKeys::LauncherKeys(LauncherModel& model, Window window)
 bool LauncherKeys::handle(const QKeyEvent& event)
 {
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    // Here rather than as the Edit menu's shortcuts, so that they work the same whether the
+    // desktop shows the menu bar or not, and a text field's own undo comes first.
+    if (event.key() == Qt::Key_Z && modifiers == Qt::ControlModifier)
+        return handleHistoryKey(History::undo);
+    if (event.key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+        return handleHistoryKey(History::redo);
     if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
         return handleEditing(event.key());
     // Control's other combinations belong to the menus.
@@ -107,6 +113,38 @@ bool LauncherKeys::handle(const QKeyEvent& event)
     default:
         return false;
     }
+}
+
+bool LauncherKeys::canStep(History step) const
+{
+    if (m_window.fieldHasEdit(step))
+        return true;
+    return step == History::undo ? m_model.canUndo() : m_model.canRedo();
+}
+
+void LauncherKeys::step(History step)
+{
+    if (m_window.fieldHasEdit(step))
+        m_window.stepField(step);
+    else
+        stepLayout(step);
+}
+
+bool LauncherKeys::handleHistoryKey(History step)
+{
+    // The focused field takes the key itself.
+    if (m_window.fieldHasEdit(step))
+        return false;
+    stepLayout(step);
+    return true;
+}
+
+void LauncherKeys::stepLayout(History step)
+{
+    if (step == History::undo)
+        m_model.undo();
+    else
+        m_model.redo();
 }
 
 bool LauncherKeys::handleEditing(int key)

@@ -95,6 +95,22 @@ LauncherWindowController::LauncherWindowController(LauncherModel& model, Prefere
                      .languageStepKey = [this](int key) {
                          FirstLaunchLanguageView* step = m_rootView->languageStep();
                          return m_rootView->isLanguageStepShown() && step != nullptr && step->handleKey(key);
+                     },
+                     .fieldHasEdit = [this](LauncherKeys::History step) {
+                         const auto* field = qobject_cast<const QLineEdit*>(m_window->focusWidget());
+                         if (field == nullptr || field->isReadOnly())
+                             return false;
+                         return step == LauncherKeys::History::undo ? field->isUndoAvailable()
+                                                                    : field->isRedoAvailable();
+                     },
+                     .stepField = [this](LauncherKeys::History step) {
+                         auto* field = qobject_cast<QLineEdit*>(m_window->focusWidget());
+                         if (field == nullptr)
+                             return;
+                         if (step == LauncherKeys::History::undo)
+                             field->undo();
+                         else
+                             field->redo();
                      }})
     , m_desktopBackdrop(desktopBackdropFor(QGuiApplication::platformName()))
     , m_window(std::make_unique<LauncherWindow>())

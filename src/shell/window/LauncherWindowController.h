@@ -56,6 +56,7 @@ public:
 
     LauncherWindow& window() { return *m_window; }
     LauncherRootView& rootView() { return *m_rootView; }
+    LauncherKeys& keys() { return m_keys; }
     bool isShown() const { return m_isShown; }
     // Another window of the program is, or is about to be, in front.
     bool hasOtherWindow() const;

@@ -112,10 +112,10 @@ TEST_F(LauncherAppTest, LaunchingShowsTheLauncherOverTheScannedApplications)
 TEST_F(LauncherAppTest, TheMainMenuFollowsTheLanguage)
 {
     EXPECT_EQ(menus(), "Tilewarden[About Tilewarden|-|Hide Tilewarden|Quit Tilewarden] "
-                       "Edit[Undo|-|Cut|Copy|Paste|Select All|-|Close]");
+                       "Edit[Undo|Redo|-|Cut|Copy|Paste|Select All|-|Close]");
     app->model().setLanguage(AppLanguage::de);
     EXPECT_EQ(menus(), "Tilewarden[Über Tilewarden|-|Tilewarden ausblenden|Tilewarden beenden] "
-                       "Bearbeiten[Widerrufen|-|Ausschneiden|Kopieren|Einsetzen|Alles auswählen|-|Schließen]");
+                       "Bearbeiten[Widerrufen|Wiederholen|-|Ausschneiden|Kopieren|Einsetzen|Alles auswählen|-|Schließen]");
     EXPECT_EQ(controller().window().findChildren<QMenuBar*>().size(), 1) << "the old menu bar is gone";
 }
 
@@ -127,6 +127,39 @@ TEST_F(LauncherAppTest, ControlShortcutsReachTheMenusFromTheLauncher)
     controller().show();
     press(Qt::Key_H, Qt::ControlModifier);
     EXPECT_FALSE(controller().isShown()) << "Control+H hides it";
+}
+
+TEST_F(LauncherAppTest, ControlZTakesBackOneStepAndTheEditMenuFollowsTheHistory)
+{
+    const auto item = [this](const char* name) -> QAction* {
+        for (QAction* action : controller().window().findChild<QMenuBar*>()->findChildren<QAction*>()) {
+            if (action->text() == QLatin1String(name))
+                return action;
+        }
+        return nullptr;
+    };
+    QAction* undo = item("Undo");
+    QAction* redo = item("Redo");
+    ASSERT_NE(undo, nullptr);
+    ASSERT_NE(redo, nullptr);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+
+    LauncherModel& model = app->model();
+    model.move(model.items()[1].id(), 0);
+    model.newEmptyFolder();
+    ASSERT_EQ(describe(model.items()), "Beta,Alpha,[New Folder:]");
+    EXPECT_TRUE(undo->isEnabled());
+
+    // With the bar in the window, the key still undoes one step, not two.
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(describe(model.items()), "Beta,Alpha");
+    EXPECT_TRUE(redo->isEnabled());
+    undo->trigger();
+    EXPECT_EQ(describe(model.items()), "Alpha,Beta");
+    EXPECT_FALSE(undo->isEnabled());
+    redo->trigger();
+    EXPECT_EQ(describe(model.items()), "Beta,Alpha");
 }
 
 TEST_F(LauncherAppTest, RequestsFromOtherStartsReachTheLauncher)

@@ -254,3 +254,63 @@ TEST_F(LauncherKeysTest, AFolderNameBeingEditedKeepsItsKeys)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LauncherKeysTest, ControlZUndoesTheLastLayoutStepAndControlShiftZRedoesIt)
+{
+    const Qt::KeyboardModifiers editing = Qt::ControlModifier | Qt::ShiftModifier;
+    start("Alpha,Beta,Gamma");
+    showSettled();
+    type({{Qt::Key_Down}, {Qt::Key_Right, editing}, {Qt::Key_G, editing}});
+    ASSERT_EQ(layout(), "Beta,[New Folder: Gamma,Alpha]");
+    type({{Qt::Key_Z, Qt::ControlModifier}});
+    EXPECT_EQ(layout(), "Beta,Alpha,Gamma");
+    EXPECT_EQ(savedLayout(), layout());
+    type({{Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_Z, Qt::ControlModifier}});
+    EXPECT_EQ(layout(), "Alpha,Beta,Gamma");
+    type({{Qt::Key_Z, editing}});
+    EXPECT_EQ(layout(), "Beta,Alpha,Gamma");
+    EXPECT_EQ(savedLayout(), layout());
+}
+
+TEST_F(LauncherKeysTest, TheSearchFieldKeepsControlZForItsOwnTextWhileItHasSome)
+{
+    start("Alpha,Beta,Gamma");
+    showSettled();
+    type({{Qt::Key_Down}, {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier}});
+    ASSERT_EQ(layout(), "Beta,Alpha,Gamma");
+    for (const char c : std::string("ga"))
+        QTest::keyClick(controller->window().windowHandle(), c);
+    ASSERT_EQ(model().searchText(), "ga");
+    for (int i = 0; i < 2 && !model().searchText().empty(); ++i)
+        type({{Qt::Key_Z, Qt::ControlModifier}});
+    EXPECT_EQ(model().searchText(), "");
+    EXPECT_EQ(layout(), "Beta,Alpha,Gamma") << "the typing was undone first";
+    type({{Qt::Key_Z, Qt::ControlModifier}});
+    EXPECT_EQ(layout(), "Alpha,Beta,Gamma");
+    EXPECT_EQ(model().searchText(), "");
+}
+
+TEST_F(LauncherKeysTest, AFolderNameBeingEditedTakesBackItsTextBeforeTheLayout)
+{
+    start("Alpha,Beta,[Tools: Gimp,Vim]");
+    showSettled();
+    type({{Qt::Key_Down}, {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier}});
+    ASSERT_EQ(layout(), "Beta,Alpha,[Tools: Gimp,Vim]");
+    type({{Qt::Key_Right}, {Qt::Key_Return}});
+    settleViews();
+    type({{Qt::Key_F2}});
+    ASSERT_EQ(controller->window().focusWidget()->objectName(), QStringLiteral("folderTitle"));
+    for (const char c : std::string("Web"))
+        QTest::keyClick(controller->window().windowHandle(), c);
+    ASSERT_EQ(layout(), "Beta,Alpha,[Web: Gimp,Vim]");
+    type({{Qt::Key_Z, Qt::ControlModifier}});
+    EXPECT_EQ(layout(), "Beta,Alpha,[Tools: Gimp,Vim]") << "the field took its typing back";
+    EXPECT_EQ(openFolderName(), "Tools");
+    type({{Qt::Key_Z, Qt::ControlModifier}});
+    EXPECT_EQ(layout(), "Alpha,Beta,[Tools: Gimp,Vim]") << "then the move, not a name that changed nothing";
+    EXPECT_EQ(savedLayout(), layout());
+}
+
+} // namespace
