@@ -3,7 +3,6 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
-#include <numeric>
 
 namespace typo {
 
@@ -146,40 +145,51 @@ Query::Query(std::string_view folded)
 {
 }
 
+bool Query::rulesOut(std::uint64_t mask) const
+{
+    // Each edit accounts for at most one letter of the query that the text lacks.
+    return hasMoreBitsThan(m_mask & ~mask, m_limit);
+}
+
+bool Query::matchesFrom(std::u32string_view name, std::uint32_t start) const
+{
+    const std::u32string_view text = name.substr(start, reach());
+    return !rulesOut(letterMask(text)) && prefixDistance(m_letters, text, m_limit, m_rows) <= m_limit;
+}
+
 bool Query::matches(std::u32string_view name, std::span<const std::uint32_t> starts, std::uint64_t nameMask) const
 {
-    // Each edit accounts for at most one letter of the query that the name lacks.
-    if (hasMoreBitsThan(m_mask & ~nameMask, m_limit))
+    if (rulesOut(nameMask))
         return false;
-    const std::size_t reach = m_letters.size() + static_cast<std::size_t>(m_limit);
-    for (const std::uint32_t start : starts) {
-        const std::u32string_view text = name.substr(start, reach);
-        if (hasMoreBitsThan(m_mask & ~letterMask(text), m_limit))
-            continue;
-        if (prefixDistance(m_letters, text, m_limit, m_rows) <= m_limit)
-            return true;
-    }
-    return false;
+    return std::any_of(starts.begin(), starts.end(), [&](std::uint32_t start) { return matchesFrom(name, start); });
 }
 
 void Names::add(std::string_view folded)
 {
     const std::u32string letters = codePoints(folded);
-    const std::vector<std::uint32_t> starts = wordStarts(letters);
+    const std::u32string_view view(letters);
+    for (const std::uint32_t at : wordStarts(letters))
+        m_starts.push_back({at, letterMask(view.substr(at, headLength)), letterMask(view.substr(at))});
+    m_startEnds.push_back(static_cast<std::uint32_t>(m_starts.size()));
     m_letters += letters;
     m_letterEnds.push_back(static_cast<std::uint32_t>(m_letters.size()));
-    m_starts.insert(m_starts.end(), starts.begin(), starts.end());
-    m_startEnds.push_back(static_cast<std::uint32_t>(m_starts.size()));
-    m_masks.push_back(letterMask(letters));
 }
 
 bool Names::matches(const Query& query, std::size_t entry) const
 {
-    const std::size_t letterBegin = entry == 0 ? 0 : m_letterEnds[entry - 1];
     const std::size_t startBegin = entry == 0 ? 0 : m_startEnds[entry - 1];
+    // The first word's rest is the whole name.
+    if (query.rulesOut(m_starts[startBegin].restMask))
+        return false;
+    const std::size_t letterBegin = entry == 0 ? 0 : m_letterEnds[entry - 1];
     const std::u32string_view name(m_letters.data() + letterBegin, m_letterEnds[entry] - letterBegin);
-    const std::span<const std::uint32_t> starts(m_starts.data() + startBegin, m_startEnds[entry] - startBegin);
-    return query.matches(name, starts, m_masks[entry]);
+    const bool headCovers = query.reach() <= headLength;
+    for (std::size_t i = startBegin; i < m_startEnds[entry]; ++i) {
+        const Start& start = m_starts[i];
+        if (!query.rulesOut(headCovers ? start.headMask : start.restMask) && query.matchesFrom(name, start.at))
+            return true;
+    }
+    return false;
 }
 
 } // namespace typo

@@ -49,6 +49,14 @@ public:
     // functions above give them) is within the allowed edits of the query.
     bool matches(std::u32string_view name, std::span<const std::uint32_t> starts, std::uint64_t nameMask) const;
 
+    // The parts of matches(), for callers that keep letter masks of their own.
+    // Whether a text holding only the letters of `mask` is out of reach.
+    bool rulesOut(std::uint64_t mask) const;
+    // How many letters from a word start are measured against.
+    std::size_t reach() const { return m_letters.size() + static_cast<std::size_t>(m_limit); }
+    // Whether the text from `start` on is within reach.
+    bool matchesFrom(std::u32string_view name, std::uint32_t start) const;
+
 private:
     std::u32string m_letters;
     std::uint64_t m_mask = 0;
@@ -64,11 +72,18 @@ public:
     bool matches(const Query& query, std::size_t entry) const;
 
 private:
+    // Letters from a word start that headMask covers: queries up to 7 letters with
+    // their one edit reach no further.
+    static constexpr std::size_t headLength = 8;
+    struct Start {
+        std::uint32_t at;       // from the name's beginning
+        std::uint64_t headMask; // of the first headLength letters from there
+        std::uint64_t restMask; // of every letter from there
+    };
     std::u32string m_letters;
     std::vector<std::uint32_t> m_letterEnds;
-    std::vector<std::uint32_t> m_starts; // each name's word starts, from its own beginning
+    std::vector<Start> m_starts;
     std::vector<std::uint32_t> m_startEnds;
-    std::vector<std::uint64_t> m_masks;
 };
 
 } // namespace typo
