@@ -7,7 +7,8 @@
 bool operator==(const AppInfo& a, const AppInfo& b)
 {
     return a.modified == b.modified && unicode::canonicallyEqual(a.path, b.path)
-        && unicode::canonicallyEqual(a.name, b.name);
+        && unicode::canonicallyEqual(a.name, b.name) && a.genericName == b.genericName && a.keywords == b.keywords
+        && a.program == b.program;
 }
 
 std::string AppInfo::toString() const

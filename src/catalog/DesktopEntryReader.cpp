@@ -43,6 +43,19 @@ std::string execProgram(GKeyFile* keys)
     return argv.get()[0] != nullptr ? std::string(argv.get()[0]) : std::string();
 }
 
+// The file name of the program an entry runs. GIO's executable is the first word of
+// Exec, which may be a path ("/usr/bin/gimp-2.10"); a quoted program is cut at its
+// first space there, so it is taken whole from the command line as GIO parses it.
+std::string programName(GDesktopAppInfo* info, GKeyFile* keys)
+{
+    const char* executable = g_app_info_get_executable(G_APP_INFO(info));
+    if (executable == nullptr)
+        return {};
+    const std::string program = *executable == '"' || *executable == '\'' ? execProgram(keys) : executable;
+    const std::size_t slash = program.rfind('/');
+    return slash == std::string::npos ? program : program.substr(slash + 1);
+}
+
 // GIO refuses entries whose Type is not Application or whose TryExec or Exec program
 // is missing; should_show covers NoDisplay, OnlyShowIn and NotShowIn (against
 // XDG_CURRENT_DESKTOP, which GIO reads once per process). Hidden is ours.
@@ -59,7 +72,17 @@ std::optional<AppInfo> judged(GKeyFile* keys, const ScanEntry& entry, const stru
     if (!name || *name == '\0')
         return std::nullopt;
 
-    return AppInfo {entry.path, name.get(), modificationTime(file)};
+    AppInfo app {entry.path, name.get(), modificationTime(file)};
+    if (const char* genericName = g_desktop_app_info_get_generic_name(info.get()))
+        app.genericName = genericName;
+    if (const char* const* keywords = g_desktop_app_info_get_keywords(info.get())) {
+        for (; *keywords != nullptr; ++keywords) {
+            if (**keywords != '\0')
+                app.keywords.emplace_back(*keywords);
+        }
+    }
+    app.program = programName(info.get(), keys);
+    return app;
 }
 
 // Only regular files are handed to GIO: opening a FIFO would block the scan.

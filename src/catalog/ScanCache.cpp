@@ -99,7 +99,7 @@ std::optional<AppInfo> ScanCache::Pass::read(const ScanEntry& entry)
         kept.seenIn = m_cache.m_pass;
         if (!kept.shown)
             return std::nullopt;
-        return AppInfo {entry.path, kept.name, kept.modified};
+        return AppInfo {entry.path, kept.name, kept.modified, kept.genericName, kept.keywords, kept.program};
     }
 
     m_cache.m_changed = true;
@@ -116,6 +116,9 @@ std::optional<AppInfo> ScanCache::Pass::read(const ScanEntry& entry)
     kept.shown = judgement.app.has_value();
     kept.modified = kept.shown ? judgement.app->modified : std::nullopt;
     kept.name = kept.shown ? judgement.app->name : std::string();
+    kept.genericName = kept.shown ? judgement.app->genericName : std::string();
+    kept.keywords = kept.shown ? judgement.app->keywords : std::vector<std::string>();
+    kept.program = kept.shown ? judgement.app->program : std::string();
     kept.programs = lookups.programs;
     kept.programCount = lookups.count;
     kept.foundMask = lookups.foundMask;

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 // What earlier scans concluded about each entry file, so that a rescan judges again
 // only the files that changed. A judgement is kept per file (device and inode) and
@@ -87,6 +88,9 @@ private:
         Stamp stamp;
         std::optional<Timestamp> modified;
         std::string name;
+        std::string genericName;
+        std::vector<std::string> keywords;
+        std::string program;
         std::array<ProgramSlot*, maxPrograms> programs {};
         std::uint64_t seenIn = 0; // the pass that last reached the file
         std::uint8_t programCount = 0;

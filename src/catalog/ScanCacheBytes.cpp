@@ -8,7 +8,9 @@
 
 namespace {
 
-constexpr std::string_view header = "Tilewarden scan cache 1\n";
+// The number goes up whenever what is kept changes shape, so that a file written by
+// an older version is judged again whole instead of being misread.
+constexpr std::string_view header = "Tilewarden scan cache 2\n";
 
 void putNumber(std::string& out, std::int64_t value)
 {
@@ -115,6 +117,11 @@ std::string ScanCache::serialized() const
         putNumber(out, judgement.modified ? 1 : 0);
         putNumber(out, judgement.modified ? judgement.modified->time_since_epoch().count() : 0);
         putText(out, judgement.name);
+        putText(out, judgement.genericName);
+        putNumber(out, static_cast<std::int64_t>(judgement.keywords.size()));
+        for (const std::string& keyword : judgement.keywords)
+            putText(out, keyword);
+        putText(out, judgement.program);
         putNumber(out, judgement.programCount);
         for (std::uint8_t i = 0; i < judgement.programCount; ++i)
             putNumber(out, programIndex.at(judgement.programs[i]));
@@ -163,6 +170,11 @@ bool ScanCache::restore(std::string_view bytes)
         if (dated)
             judgement.modified = Timestamp(Timestamp::duration(date));
         judgement.name = std::string(fields.text());
+        judgement.genericName = std::string(fields.text());
+        const std::size_t keywordCount = fields.count(3);
+        for (std::size_t k = 0; fields.ok() && k < keywordCount; ++k)
+            judgement.keywords.emplace_back(fields.text());
+        judgement.program = std::string(fields.text());
         judgement.programCount = static_cast<std::uint8_t>(fields.number(0, maxPrograms));
         for (std::uint8_t p = 0; p < judgement.programCount; ++p) {
             // With no programs listed, no index is in range.

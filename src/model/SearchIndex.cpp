@@ -4,7 +4,9 @@
 #include "catalog/UnicodeText.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
+#include <unordered_map>
 
 namespace {
 
@@ -68,32 +70,97 @@ SearchIndex::SearchIndex(std::vector<AppInfo> apps)
     : m_apps(std::move(apps))
 {
     m_items.reserve(m_apps.size());
-    m_entries.reserve(m_apps.size());
+    std::vector<std::string> sortKeys;
+    sortKeys.reserve(m_apps.size());
     for (const auto& app : m_apps) {
         m_items.push_back(LaunchItem::app(app.path));
-        m_entries.push_back({unicode::folded(app.name), unicode::lowered(app.name), name_collation::sortKey(app.name)});
+        sortKeys.push_back(name_collation::sortKey(app.name));
     }
-    m_nameOrder.resize(m_entries.size());
+    m_nameOrder.resize(m_apps.size());
     std::iota(m_nameOrder.begin(), m_nameOrder.end(), std::uint32_t {0});
     std::stable_sort(m_nameOrder.begin(), m_nameOrder.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return m_entries[a].sortKey < m_entries[b].sortKey; });
+                     [&](std::uint32_t a, std::uint32_t b) { return sortKeys[a] < sortKeys[b]; });
+
+    std::unordered_map<std::string, std::vector<std::uint32_t>> describing;
+    std::vector<const std::string*> firstSeen; // keeps the build's result independent of hashing
+    const auto describe = [&](const std::string& text, std::uint32_t rank) {
+        if (text.empty())
+            return;
+        const auto [words, added] = describing.try_emplace(unicode::folded(text));
+        if (added)
+            firstSeen.push_back(&words->first);
+        // An application that says the same word twice is still found once.
+        if (words->second.empty() || words->second.back() != rank)
+            words->second.push_back(rank);
+    };
+    for (std::uint32_t rank = 0; rank < m_nameOrder.size(); ++rank) {
+        const AppInfo& app = m_apps[m_nameOrder[rank]];
+        const std::string folded = unicode::folded(app.name);
+        m_folded.add(folded);
+        m_lowered.add(unicode::lowered(app.name));
+        m_typoNames.add(folded);
+        describe(app.genericName, rank);
+        for (const auto& keyword : app.keywords)
+            describe(keyword, rank);
+        m_programs.add(unicode::folded(app.program));
+    }
+    for (const std::string* text : firstSeen) {
+        const std::vector<std::uint32_t>& ranks = describing.at(*text);
+        m_descriptions.add(*text);
+        m_described.insert(m_described.end(), ranks.begin(), ranks.end());
+        m_describedEnds.push_back(static_cast<std::uint32_t>(m_described.size()));
+    }
 }
 
-std::vector<std::uint32_t> SearchIndex::search(const std::string& query) const
+std::vector<SearchResult> SearchIndex::matches(const std::string& query) const
 {
     if (query.empty())
         return {};
     const std::string needle = unicode::folded(query);
-    // Prefix matches go to the front in one pass; the others wait in a second list
-    // and follow them, so both keep the name order.
-    std::vector<std::uint32_t> results;
-    std::vector<std::uint32_t> containing;
-    for (const auto i : m_nameOrder) {
-        const Entry& entry = m_entries[i];
-        if (entry.folded.find(needle) == std::string::npos)
-            continue;
-        (entry.lowered.starts_with(query) ? results : containing).push_back(i);
+    constexpr std::uint8_t unmatched = 0xFF;
+    std::vector<std::uint8_t> found(m_nameOrder.size(), unmatched);
+    const auto mark = [&](std::uint32_t rank, SearchMatch match) {
+        if (found[rank] == unmatched)
+            found[rank] = static_cast<std::uint8_t>(match);
+    };
+    for (const auto rank : m_folded.containing(needle))
+        mark(rank, m_lowered.first(rank).starts_with(query) ? SearchMatch::namePrefix : SearchMatch::name);
+    for (const auto description : m_descriptions.containing(needle)) {
+        const std::uint32_t begin = description == 0 ? 0 : m_describedEnds[description - 1];
+        for (std::uint32_t i = begin; i < m_describedEnds[description]; ++i)
+            mark(m_described[i], SearchMatch::description);
     }
-    results.insert(results.end(), containing.begin(), containing.end());
+    for (const auto rank : m_programs.containing(needle))
+        mark(rank, SearchMatch::program);
+    if (const typo::Query typoQuery(needle); typoQuery.isTolerant()) {
+        for (std::uint32_t rank = 0; rank < found.size(); ++rank) {
+            if (found[rank] == unmatched && m_typoNames.matches(typoQuery, rank))
+                found[rank] = static_cast<std::uint8_t>(SearchMatch::typo);
+        }
+    }
+
+    // Grouped by match, each group in name order: a counting sort over the ranks.
+    constexpr std::size_t groups = static_cast<std::size_t>(SearchMatch::typo) + 1;
+    std::array<std::size_t, groups + 1> next {};
+    for (const auto match : found) {
+        if (match != unmatched)
+            ++next[match + 1];
+    }
+    std::partial_sum(next.begin(), next.end(), next.begin());
+    std::vector<SearchResult> results(next[groups]);
+    for (std::uint32_t rank = 0; rank < found.size(); ++rank) {
+        if (found[rank] != unmatched)
+            results[next[found[rank]]++] = {m_nameOrder[rank], static_cast<SearchMatch>(found[rank])};
+    }
     return results;
+}
+
+std::vector<std::uint32_t> SearchIndex::search(const std::string& query) const
+{
+    const std::vector<SearchResult> found = matches(query);
+    std::vector<std::uint32_t> positions;
+    positions.reserve(found.size());
+    for (const auto& result : found)
+        positions.push_back(result.position);
+    return positions;
 }

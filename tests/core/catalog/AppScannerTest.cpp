@@ -388,6 +388,50 @@ TEST_F(AppScannerTest, NamesFollowTheLanguageOfTheMoment)
     }
 }
 
+// "name|generic name|keyword,keyword|program" for each application found.
+std::string searchWords(const std::vector<AppInfo>& apps)
+{
+    std::string text;
+    for (const AppInfo& app : apps) {
+        std::string keywords;
+        for (const std::string& keyword : app.keywords)
+            keywords += (keywords.empty() ? "" : ",") + keyword;
+        text += (text.empty() ? "" : " / ") + app.name + "|" + app.genericName + "|" + keywords + "|" + app.program;
+    }
+    return text;
+}
+
+TEST_F(AppScannerTest, SearchWordsAreReadInTheLanguageOfTheMoment)
+{
+    // A program in a folder with a space in its name, which the command line quotes.
+    const fs::path program = m_root / "opt tools" / "run-me";
+    writeFile(program, "#!/bin/sh\n");
+    fs::permissions(program, fs::perms::owner_all);
+    build({"s/console.desktop|Name=Console|GenericName=Terminal|GenericName[de]=Terminal-Emulator"
+           "|Keywords=shell;prompt;|Keywords[de]=Befehl;Eingabeaufforderung;|Exec=true --tab",
+           "s/plain.desktop|Name=Plain|Exec=/usr/bin/env LANG=C true",
+           "s/quoted.desktop|Name=Quoted|Keywords=;;one;|Exec=\"" + program.string() + "\" %U"});
+    const struct {
+        const char* language; // LANGUAGE; empty: unset
+        const char* lcAll;
+        const char* expected;
+    } cases[] = {
+        {"", "C", "Console|Terminal|shell,prompt|true / Plain|||env / Quoted||one|run-me"},
+        {"de", "C", "Console|Terminal-Emulator|Befehl,Eingabeaufforderung|true / Plain|||env / Quoted||one|run-me"},
+        {"", "de_DE.UTF-8", "Console|Terminal-Emulator|Befehl,Eingabeaufforderung|true / Plain|||env / Quoted||one|run-me"},
+        {"fr", "C", "Console|Terminal|shell,prompt|true / Plain|||env / Quoted||one|run-me"},
+    };
+    for (const auto& language : cases) {
+        if (*language.language)
+            m_env.set("LANGUAGE", language.language);
+        else
+            m_env.unset("LANGUAGE");
+        m_env.set("LC_ALL", language.lcAll);
+        EXPECT_EQ(searchWords(AppScanner::scan(desktopRoots(), DesktopEntryReader {})), language.expected)
+            << "LANGUAGE=" << language.language << " LC_ALL=" << language.lcAll;
+    }
+}
+
 TEST_F(AppScannerTest, AFolderThatCannotBeListedIsSkipped)
 {
     build({"s/a/locked/inside.desktop", "s/b/open.desktop", "t/later.desktop"});

@@ -443,13 +443,61 @@ TEST_F(ScanCacheTest, ACacheKeptUnderAnotherLanguageIsJudgedAgainWhole)
     EXPECT_EQ(judged(), "s/a.desktop,s/b.desktop");
 }
 
+TEST_F(ScanCacheTest, WhatASearchFindsAnEntryByIsKeptAndComesBackInTheNextRun)
+{
+    make({"b/tw-tool", "u/a.desktop|GenericName=Web Browser|Keywords=Internet;WWW;|Exec=tw-tool --new-window",
+          "s/b.desktop|Keywords=one;two;three|Keywords[de]=eins;zwei;", "t/c.desktop|Exec=@/bin2/../bin/tw-tool"});
+    const std::vector<AppInfo> fresh = AppScanner::scan(roots(), DesktopEntryReader {});
+    ASSERT_EQ(fresh.size(), 3U);
+    ASSERT_EQ(fresh[0].keywords, (std::vector<std::string> {"Internet", "WWW"}));
+
+    // Kept in memory: the second scan judges nothing and lists every word again.
+    EXPECT_EQ(AppScanner::scan(roots(), m_reader, &m_cache), fresh);
+    m_reader.judged.clear();
+    EXPECT_EQ(AppScanner::scan(roots(), m_reader, &m_cache), fresh);
+    EXPECT_EQ(judged(), "");
+
+    // Kept between runs.
+    ScanCache nextRun;
+    ASSERT_TRUE(nextRun.restore(m_cache.serialized()));
+    EXPECT_EQ(AppScanner::scan(roots(), m_reader, &nextRun), fresh);
+    EXPECT_EQ(judged(), "");
+}
+
+// A cache written before entries had search words, for one real entry: read by the
+// format of its day it would list the entry without them.
+TEST_F(ScanCacheTest, ACacheOfTheFormerFormatIsJudgedAgainWhole)
+{
+    make("u/a.desktop|GenericName=Text Editor|Keywords=text;");
+    struct stat file {};
+    ASSERT_EQ(::stat(expand("u/a.desktop").c_str(), &file), 0);
+    const DesktopEntryReader reader;
+    const std::string context = std::string(reader.extension()) + "\n" + reader.judgementContext();
+    std::string former = "Tilewarden scan cache 1\n" + std::to_string(context.size()) + ":" + context + "\n0\n1\n";
+    for (const long long number : {static_cast<long long>(file.st_dev), static_cast<long long>(file.st_ino),
+                                   static_cast<long long>(file.st_size),
+                                   file.st_mtim.tv_sec * 1'000'000'000LL + file.st_mtim.tv_nsec,
+                                   file.st_ctim.tv_sec * 1'000'000'000LL + file.st_ctim.tv_nsec, 1LL, 0LL, 0LL})
+        former += std::to_string(number) + "\n";
+    former += "1:a\n0\n0\n";
+
+    ScanCache cache;
+    EXPECT_FALSE(cache.restore(former));
+    const std::vector<AppInfo> apps = AppScanner::scan(roots(), m_reader, &cache);
+    EXPECT_EQ(judged(), "u/a.desktop");
+    ASSERT_EQ(apps.size(), 1U);
+    EXPECT_EQ(apps[0].genericName, "Text Editor");
+}
+
 TEST_F(ScanCacheTest, DamagedBytesAreRefusedWholeAndTheScanStillListsEverything)
 {
     make({"u/a.desktop", "s/b.desktop|TryExec=tw-tool", "b/tw-tool", "t/c.desktop|NoDisplay=true"});
     scanCached();
     const std::string bytes = m_cache.serialized();
+    // The header's last word is the version.
+    const std::size_t version = bytes.rfind(' ', bytes.find('\n')) + 1;
     std::string otherVersion = bytes;
-    otherVersion.replace(otherVersion.find(" 1\n"), 3, " 2\n");
+    otherVersion.replace(version, bytes.find('\n') - version, std::to_string(std::stoi(bytes.substr(version)) + 1));
     // The count of programs follows the header and the context ("<length>:<text>\n").
     const std::size_t header = bytes.find('\n') + 1;
     const std::size_t colon = bytes.find(':', header);
