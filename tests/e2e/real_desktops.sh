@@ -80,8 +80,11 @@ start_desktop() {
   desktop_pids=()
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$root/display" 2>"$root/xvfb.log" &
   desktop_pids+=($!)
+  pids+=($!)
   wait_for 20 test -s "$root/display" || { fatal "Xvfb did not start"; return 1; }
   export DISPLAY=":$(head -n1 "$root/display")"
+  # Under a heavy load the server may name its display a moment before it answers.
+  wait_for 20 eval 'xprop -root >/dev/null 2>&1' || { fatal "Xvfb on $DISPLAY does not answer"; return 1; }
   export QT_QPA_PLATFORM=xcb
 
   # A session bus of this desktop's own: xfwm4 keeps its settings behind it, and the
@@ -91,6 +94,7 @@ start_desktop() {
     || { fatal "no session bus: $(cat "$root/dbus.log")"; return 1; }
   export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
   desktop_pids+=("$(sed -n 2p <<<"$bus")")
+  pids+=("$(sed -n 2p <<<"$bus")")
 
   case $window_manager in
     xfwm4)
@@ -110,6 +114,7 @@ EOF
     openbox) XDG_DATA_DIRS=/usr/local/share:/usr/share openbox --sm-disable >"$root/wm.log" 2>&1 & ;;
   esac
   desktop_pids+=($!)
+  pids+=($!)
   wait_for 20 window_manager_runs || { fatal "$window_manager did not start: $(cat "$root/wm.log")"; return 1; }
 
   if [[ $tray == trayer ]]; then
@@ -119,10 +124,10 @@ EOF
     XDG_DATA_DIRS=/usr/local/share:/usr/share trayer --edge top --align right --widthtype request --height 24 \
       "${look[@]}" >"$root/tray.log" 2>&1 &
     desktop_pids+=($!)
+    pids+=($!)
     wait_for 20 eval '[[ -n $(xdotool search --onlyvisible --class trayer 2>/dev/null) ]]' \
       || { fatal "trayer did not start"; return 1; }
   fi
-  pids+=("${desktop_pids[@]}")
 }
 
 stop_desktop() {
