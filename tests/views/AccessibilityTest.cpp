@@ -213,8 +213,10 @@ TEST_F(Accessibility, PageTurnsSearchesAndOpenedFoldersAreAnnounced)
         {[&] { model().goToPage(1); }, {"Page 2 of 2"}},
         {[&] { model().goToPage(1); }, {}},
         {[&] { model().setFocusedID("a:" + appPath(38)); }, {}},
-        {[&] { model().setSearchText("App1"); }, {"10 results"}},
-        {[&] { model().setSearchText("App17"); }, {"1 result"}},
+        // Short queries: from four letters on, a name one letter off matches as a typo,
+        // and every AppNN is one letter off every other.
+        {[&] { model().setSearchText("p1"); }, {"10 results"}},
+        {[&] { model().setSearchText("p17"); }, {"1 result"}},
         {[&] { model().setSearchText("zzz"); }, {"No Results"}},
         {[&] { model().setSearchText(""); }, {}},
         {[&] { model().goToPage(0); }, {"Page 1 of 2"}},
