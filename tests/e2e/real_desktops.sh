@@ -391,12 +391,15 @@ run_openbox_without_tray() {
   wait_for 10 launcher_focused || fail "the launcher from the taskbar entry has no keyboard"
 
   step "without the mouse: the keyboard groups two apps into a folder and opens one inside it"
-  xdotool key Down
-  sleep 0.5 # the ring's spring, for the picture only
-  picture keyboard-ring
-  xdotool key ctrl+shift+g
-  wait_for 10 eval 'grep -q "\"New Folder\"" "$layout"' || fail "Control+Shift+G saved no new folder"
-  sleep 1 # the new folder opens once the grouping has settled
+  # A key that arrives while the window manager is still handing the focus over, before
+  # the launcher counts itself shown, goes to the search field: the pair is sent again
+  # until the grouping is saved (a second Down leaves the ring where it is).
+  ring_and_group() {
+    xdotool key Down ctrl+shift+g
+    poll_interval=0.2 wait_for 2 eval 'grep -q "\"New Folder\"" "$layout"'
+  }
+  wait_for 15 ring_and_group || fail "Down and Control+Shift+G saved no new folder"
+  sleep 2 # the new folder opens once the grouping has settled, with the ring on its first app
   picture keyboard-folder
   xdotool key Right Return
   wait_for 10 marked Alpha || fail "Right and Return in the new folder did not open Alpha"
