@@ -2,15 +2,12 @@
 
 #include "catalog/AppScanner.h"
 #include "catalog/AtomicFile.h"
-#include "catalog/JsonDepth.h"
-#include "catalog/LaunchItemJson.h"
-#include "catalog/MissingAppsJson.h"
+#include "catalog/LayoutFiles.h"
 #include "catalog/SetAside.h"
 #include "platform/XdgFolders.h"
 
 #include <cerrno>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -19,8 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-using nlohmann::json;
 
 constexpr std::string_view unreadableLine = "Tilewarden: layout.json unreadable, kept as ";
 constexpr std::string_view notReadLine = "Tilewarden: cannot read ";
@@ -41,41 +36,6 @@ bool exists(const std::string& path)
 {
     struct stat status;
     return lstat(path.c_str(), &status) == 0;
-}
-
-// nlohmann throws on text that is not UTF-8; such a value cannot be stored.
-std::optional<std::string> encode(const json& value)
-{
-    try {
-        return value.dump();
-    } catch (const json::exception&) {
-        return std::nullopt;
-    }
-}
-
-std::optional<json> parse(const std::string& bytes)
-{
-    if (json_depth::exceeds(bytes))
-        return std::nullopt;
-    try {
-        json value = json::parse(bytes, nullptr, false);
-        if (value.is_discarded())
-            return std::nullopt;
-        return value;
-    } catch (const json::exception&) {
-        return std::nullopt;
-    }
-}
-
-std::optional<Layout> decodeLayout(const std::string& bytes)
-{
-    const auto value = parse(bytes);
-    if (!value)
-        return std::nullopt;
-    auto items = launch_item_json::readLayout(*value);
-    if (!items)
-        return std::nullopt;
-    return std::move(items).value();
 }
 
 } // namespace
@@ -121,9 +81,17 @@ std::string LayoutStore::missingAppsPath() const
     return supportDirectory() + (m_options.mode == Mode::demo ? "/missing-apps-demo.json" : "/missing-apps.json");
 }
 
+LayoutBackups LayoutStore::backups() const
+{
+    return LayoutBackups({
+        .folder = supportDirectory() + (m_options.mode == Mode::demo ? "/backups-demo" : "/backups"),
+        .now = m_options.now,
+    });
+}
+
 bool LayoutStore::save(const Layout& items)
 {
-    const auto bytes = encode(launch_item_json::write(items));
+    const auto bytes = layout_files::encodeLayout(items);
     if (!bytes)
         return false;
     if (m_unreadLayoutInPlace) {
@@ -150,7 +118,7 @@ Layout LayoutStore::loadLayout()
     m_unreadLayoutInPlace = false;
     switch (content.status) {
     case Status::read:
-        if (auto items = decodeLayout(content.bytes))
+        if (auto items = layout_files::decodeLayout(content.bytes))
             return std::move(*items);
         break; // damaged
     case Status::missing:
@@ -193,13 +161,7 @@ LayoutReconciler::MissingApps LayoutStore::loadMissingApps() const
     const auto bytes = atomic_file::read(missingAppsPath());
     if (!bytes)
         return {};
-    const auto value = parse(*bytes);
-    if (!value)
-        return {};
-    auto missing = missing_apps_json::read(*value);
-    if (!missing)
-        return {};
-    return std::move(missing).value();
+    return layout_files::decodeMissingApps(*bytes).value_or(LayoutReconciler::MissingApps {});
 }
 
 bool LayoutStore::saveMissingApps(const LayoutReconciler::MissingApps& missing) const
@@ -207,6 +169,6 @@ bool LayoutStore::saveMissingApps(const LayoutReconciler::MissingApps& missing) 
     const std::string path = missingAppsPath();
     if (missing.empty())
         return unlink(path.c_str()) == 0 || errno == ENOENT;
-    const auto bytes = encode(missing_apps_json::write(missing));
+    const auto bytes = layout_files::encodeMissingApps(missing);
     return bytes && atomic_file::write(path, *bytes).hasValue();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/AtomicFile.h"
+#include "catalog/LayoutBackups.h"
 #include "catalog/LaunchItem.h"
 #include "catalog/MissingApp.h"
 #include "catalog/Timestamp.h"
@@ -55,6 +56,9 @@ public:
     Mode mode() const { return m_options.mode; }
     std::string layoutPath() const;
     std::string missingAppsPath() const;
+    // The backups of this mode's layout: "backups" in the support folder, "backups-demo"
+    // in demo mode.
+    LayoutBackups backups() const;
 
     // Writes the whole layout atomically. False when it was not written; the old file
     // is then unchanged.

@@ -176,6 +176,15 @@ TILEWARDEN_TEXT(importTitle)
 TILEWARDEN_TEXT(importButton)
 TILEWARDEN_TEXT(importFailed)
 TILEWARDEN_TEXT(invalidLayoutFile)
+TILEWARDEN_TEXT(restoreLayout)
+TILEWARDEN_TEXT(restoreTitle)
+TILEWARDEN_TEXT(restoreMessage)
+TILEWARDEN_TEXT(restoreButton)
+TILEWARDEN_TEXT(restoreFailed)
+TILEWARDEN_TEXT(noBackups)
+TILEWARDEN_TEXT(backupDamagedMark)
+TILEWARDEN_TEXT(backupDamaged)
+TILEWARDEN_TEXT(backupNotMade)
 TILEWARDEN_TEXT(importNotRegularFile)
 TILEWARDEN_TEXT(importFileTooLarge)
 TILEWARDEN_TEXT(toggleShortcutHint)
@@ -251,6 +260,20 @@ std::string gnomeAlreadyAdded(std::string_view name)
     message += name;
     message += table.gnomeAlreadyAddedEnding;
     return message;
+}
+
+std::string backupContents(long long appCount, long long folderCount)
+{
+    const StringTable& table = texts();
+    std::string text = fill(countForm(table.backupAppsOne, table.backupAppsOther, appCount), {std::to_string(appCount)});
+    text += table.listSeparator;
+    text += fill(countForm(table.backupFoldersOne, table.backupFoldersOther, folderCount), {std::to_string(folderCount)});
+    return text;
+}
+
+std::string noSuchBackup(std::string_view name)
+{
+    return fill(texts().noSuchBackup, {name});
 }
 
 std::string folderKind(long long appCount)

@@ -145,6 +145,23 @@ std::string importMessage();
 std::string importButton();
 std::string importFailed();
 std::string invalidLayoutFile();
+
+// Backups of the layout.
+std::string restoreLayout();
+std::string restoreTitle();
+std::string restoreMessage();
+std::string restoreButton();
+std::string restoreFailed();
+// Where the list of backups would be, when there are none.
+std::string noBackups();
+// What a backup holds: "42 apps, 5 folders".
+std::string backupContents(long long appCount, long long folderCount);
+// Stands for the contents of a backup that cannot be read.
+std::string backupDamagedMark();
+std::string backupDamaged();
+std::string noSuchBackup(std::string_view name);
+// Followed by the reason.
+std::string backupNotMade();
 // Why a chosen file is refused before it is read.
 std::string importNotRegularFile();
 std::string importFileTooLarge();

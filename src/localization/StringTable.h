@@ -108,6 +108,20 @@ struct StringTable {
     std::string_view folderOpenedOther;
     // Between the parts of a spoken description ("App, 3 of 35").
     std::string_view listSeparator;
+    std::string_view restoreLayout;
+    std::string_view restoreTitle;
+    std::string_view restoreMessage;
+    std::string_view restoreButton;
+    std::string_view restoreFailed;
+    std::string_view noBackups;
+    std::string_view backupAppsOne; // count
+    std::string_view backupAppsOther;
+    std::string_view backupFoldersOne; // count
+    std::string_view backupFoldersOther;
+    std::string_view backupDamagedMark;
+    std::string_view backupDamaged;
+    std::string_view noSuchBackup; // name, quoted
+    std::string_view backupNotMade;
 
     // The table of a real language; English for `system`, which callers resolve first.
     static const StringTable& of(AppLanguage language);

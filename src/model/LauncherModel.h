@@ -227,6 +227,15 @@ public:
     // step of its own.
     void restoreLayout(Layout items, LayoutReconciler::MissingApps missingApps);
 
+    // --- backups ---------------------------------------------------------------------------------
+    // Sort, reset, import and restore back up the layout before they change it; otherwise
+    // the layout as it was before a change is backed up when no backup is a day old yet.
+    //
+    // Restores the backup called `name` (a name LayoutBackups::list() gives) with
+    // restoreLayout(), after backing up the current layout. Fails, changing nothing, when
+    // there is no such backup, it is damaged, or the current layout could not be backed up.
+    Expected<void> restoreBackup(const std::string& name);
+
 private:
     // The drag session drives the model through the same operations as the views, and
     // through the few below that only a gesture may use.
@@ -251,6 +260,11 @@ private:
     bool changing() const;
     // Undo's and redo's change: `state`, reconciled with the installed applications.
     void restoreSnapshot(const LayoutSnapshot& state);
+    // A backup of the layout before a command replaces it. A failure does not stop the
+    // command: its step can still be undone while the launcher runs.
+    void backUpBeforeCommand();
+    // A step changed the layout from `before`: kept as a backup when none is a day old.
+    void backUpDaily(const LayoutSnapshot& before);
 
     struct RingScope;
     RingScope ringScope() const;

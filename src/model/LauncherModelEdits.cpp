@@ -167,6 +167,7 @@ void LauncherModel::newEmptyFolder()
 void LauncherModel::sortByName()
 {
     const Operation operation(m_delivery, "sortByName");
+    backUpBeforeCommand();
     const EditStep step(*this);
     withAnimation(model_curves::command, [&] { setItems(m_layout.sortedByName()); });
     save();
@@ -175,6 +176,7 @@ void LauncherModel::sortByName()
 void LauncherModel::resetLayout()
 {
     const Operation operation(m_delivery, "resetLayout");
+    backUpBeforeCommand();
     const EditStep step(*this);
     withAnimation(model_curves::command, [&] {
         setItems(m_layout.freshLayout());

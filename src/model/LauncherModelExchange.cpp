@@ -105,6 +105,7 @@ Expected<void> LauncherModel::importLayout(std::string_view bytes)
 
     // From here on the import cannot fail.
     cancelGesture();
+    backUpBeforeCommand();
     // After the gesture, whose end closes a drag's step: the import is a step of its own.
     const EditStep step(*this);
     setMergeTargetID(std::nullopt);

@@ -25,8 +25,10 @@ void LauncherModel::endStep()
     LayoutSnapshot before = std::move(*m_stepStart);
     m_stepStart.reset();
     // A drag that put the item back where it was, a sort of a sorted layout: no step.
-    if (!unchangedSince(before))
-        m_history.record(std::move(before));
+    if (unchangedSince(before))
+        return;
+    backUpDaily(before);
+    m_history.record(std::move(before));
 }
 
 LayoutSnapshot LauncherModel::snapshot() const

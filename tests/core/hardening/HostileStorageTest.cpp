@@ -187,7 +187,14 @@ protected:
         EXPECT_EQ(atomic_file::read(store->layoutPath()), layoutBefore);
         EXPECT_FALSE(fs::exists(store->missingAppsPath()));
         EXPECT_EQ(atomic_file::read(preferencesPath()), "{\"columns\": 7}\n");
-        EXPECT_EQ(namesIn(support()), namesBefore); // and no temporaries left behind
+        // No temporaries left behind; the backups the sort and the import tried to make
+        // left at most their empty folder.
+        auto names = namesIn(support());
+        if (fs::exists(support() / "backups")) {
+            EXPECT_EQ(namesIn(support() / "backups"), std::vector<std::string> {});
+            std::erase(names, "backups");
+        }
+        EXPECT_EQ(names, namesBefore);
         EXPECT_EQ(describe(store->loadLayout()), "zed,alpha,[Tools: gimp,vim],beta");
     }
 

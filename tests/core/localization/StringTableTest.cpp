@@ -66,6 +66,13 @@ const Key allKeys[] = {
     {"pageOf", [] { return L::pageOf(2, 4); }},
     {"searchResults", [] { return L::searchResults(5); }},
     {"folderOpened", [] { return L::folderOpened("Games", 6); }},
+    {"restoreLayout", &L::restoreLayout}, {"restoreTitle", &L::restoreTitle},
+    {"restoreMessage", &L::restoreMessage}, {"restoreButton", &L::restoreButton},
+    {"restoreFailed", &L::restoreFailed}, {"noBackups", &L::noBackups},
+    {"backupContents", [] { return L::backupContents(42, 1); }},
+    {"backupDamagedMark", &L::backupDamagedMark}, {"backupDamaged", &L::backupDamaged},
+    {"noSuchBackup", [] { return L::noSuchBackup("2026-12-17T06-30-00Z"); }},
+    {"backupNotMade", &L::backupNotMade},
 };
 
 std::string textIn(AppLanguage language, Text text)
