@@ -4,6 +4,7 @@
 #include "catalog/BackgroundTheme.h"
 #include "base/Expected.h"
 #include "catalog/LaunchItem.h"
+#include "catalog/LayoutBackups.h"
 #include "catalog/MissingApp.h"
 #include "localization/AppLanguage.h"
 #include "model/AppMap.h"
@@ -235,6 +236,8 @@ public:
     // restoreLayout(), after backing up the current layout. Fails, changing nothing, when
     // there is no such backup, it is damaged, or the current layout could not be backed up.
     Expected<void> restoreBackup(const std::string& name);
+    // The backups there are, newest first.
+    std::vector<LayoutBackups::Summary> backups() const;
 
 private:
     // The drag session drives the model through the same operations as the views, and

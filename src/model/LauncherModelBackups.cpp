@@ -17,6 +17,11 @@ void LauncherModel::backUpDaily(const LayoutSnapshot& before)
     m_env.layoutStore.backups().makeIfDue(before.items, before.missingApps);
 }
 
+std::vector<LayoutBackups::Summary> LauncherModel::backups() const
+{
+    return m_env.layoutStore.backups().list();
+}
+
 Expected<void> LauncherModel::restoreBackup(const std::string& name)
 {
     LayoutBackups backups = m_env.layoutStore.backups();

@@ -38,6 +38,7 @@ public:
     void activate() override { }
     bool confirm(const Confirmation&) override { return false; }
     void alert(AlertStyle, const std::string&, const std::string&) override { }
+    std::optional<std::size_t> chooseFromList(const ListChoice&) override { return std::nullopt; }
     std::optional<std::string> chooseExportFile(const std::string&) override { return std::nullopt; }
     std::optional<std::string> chooseImportFile() override { return std::nullopt; }
     void beep() override { }

@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -84,6 +87,53 @@ void QtDialogPresenter::alert(AlertStyle style, const std::string& message, cons
     setTexts(box, message, informative);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
+}
+
+std::optional<std::size_t> QtDialogPresenter::chooseFromList(const ListChoice& choice)
+{
+    QDialog dialog(visibleParent());
+    keepOnTop(dialog);
+    dialog.setWindowTitle(text(choice.title));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* message = new QLabel(text(choice.message), &dialog);
+    message->setTextFormat(Qt::PlainText);
+    message->setWordWrap(true);
+    layout->addWidget(message);
+
+    auto* list = new QListWidget(&dialog);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    std::optional<int> first;
+    for (const auto& entry : choice.entries) {
+        auto* item = new QListWidgetItem(text(entry.label), list);
+        if (!entry.enabled)
+            item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+        else if (!first)
+            first = list->row(item);
+    }
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 4 * list->frameWidth() + 24);
+    layout->addWidget(list);
+
+    auto* buttons = new QDialogButtonBox(&dialog);
+    QPushButton* accept = buttons->addButton(text(choice.confirmButton), QDialogButtonBox::AcceptRole);
+    buttons->addButton(text(choice.cancelButton), QDialogButtonBox::RejectRole);
+    accept->setDefault(true);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemActivated, &dialog, [&](QListWidgetItem* item) {
+        if (item->flags() & Qt::ItemIsEnabled)
+            dialog.accept();
+    });
+    const auto updateAccept = [&] { accept->setEnabled(!list->selectedItems().isEmpty()); };
+    QObject::connect(list, &QListWidget::itemSelectionChanged, &dialog, updateAccept);
+    if (first)
+        list->setCurrentRow(*first);
+    updateAccept();
+    list->setFocus();
+
+    if (dialog.exec() != QDialog::Accepted || list->selectedItems().isEmpty())
+        return std::nullopt;
+    return static_cast<std::size_t>(list->row(list->selectedItems().front()));
 }
 
 QString QtDialogPresenter::startFolder()

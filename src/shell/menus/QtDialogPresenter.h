@@ -16,6 +16,7 @@ public:
     void activate() override;
     bool confirm(const Confirmation& confirmation) override;
     void alert(AlertStyle style, const std::string& message, const std::string& informative) override;
+    std::optional<std::size_t> chooseFromList(const ListChoice& choice) override;
     std::optional<std::string> chooseExportFile(const std::string& suggestedName) override;
     std::optional<std::string> chooseImportFile() override;
     void beep() override;

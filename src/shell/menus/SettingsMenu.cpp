@@ -10,10 +10,12 @@
 #include "shell/menus/DialogPresenter.h"
 #include "shell/menus/ToggleShortcutItems.h"
 #include "shell/startup/AppIcons.h"
+#include "shell/startup/QtTranslation.h"
 #include "views/FlagPicture.h"
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDateTime>
 #include <QIcon>
 #include <QMenu>
 
@@ -118,6 +120,7 @@ void SettingsMenu::addSettingsItems(QMenu* to)
     plainItem(to, L::resetLayout(), [this] { confirmReset(); });
     plainItem(to, L::exportLayout(), [this] { exportLayout(); });
     plainItem(to, L::importLayout(), [this] { importLayout(); });
+    plainItem(to, L::restoreLayout(), [this] { restoreLayout(); });
     plainItem(to, L::rescan(), [this] { refresh(); });
     to->addSeparator();
     checkItem(to, L::openAtLogin(), login_item::isEnabled(), [this] { toggleOpenAtLogin(); });
@@ -207,6 +210,43 @@ void SettingsMenu::importLayout()
     }
     if (const auto imported = m_model.importLayout(*bytes); !imported)
         showError(L::importFailed(), imported.error());
+}
+
+void SettingsMenu::restoreLayout()
+{
+    m_dialogs.activate();
+    const auto backups = m_model.backups();
+    if (backups.empty()) {
+        m_dialogs.alert(DialogPresenter::AlertStyle::informational, L::restoreTitle(), L::noBackups());
+        return;
+    }
+    DialogPresenter::ListChoice choice {
+        .title = L::restoreTitle(),
+        .message = L::restoreMessage(),
+        .entries = {},
+        .confirmButton = L::restoreButton(),
+        .cancelButton = L::cancel(),
+    };
+    for (const auto& backup : backups)
+        choice.entries.push_back({backupTitle(backup), !backup.damaged});
+    const auto chosen = m_dialogs.chooseFromList(choice);
+    if (!chosen || *chosen >= backups.size())
+        return;
+    if (const auto restored = m_model.restoreBackup(backups[*chosen].name); !restored)
+        showError(L::restoreFailed(), restored.error());
+}
+
+std::string SettingsMenu::backupTitle(const LayoutBackups::Summary& backup)
+{
+    const auto code = L::effectiveLanguage().frameworkCode();
+    const QLocale locale = QtTranslation::localeFor(code.value_or("en"));
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(backup.madeAt.time_since_epoch());
+    const QDateTime madeAt = QDateTime::fromSecsSinceEpoch(seconds.count()).toLocalTime();
+    const QString when = locale.toString(madeAt.date(), QLocale::LongFormat) + QStringLiteral(" ")
+        + locale.toString(madeAt.time(), QLocale::ShortFormat);
+    const std::string contents = backup.damaged ? L::backupDamagedMark()
+                                                : L::backupContents(backup.appCount, backup.folderCount);
+    return when.toStdString() + " \u2014 " + contents;
 }
 
 void SettingsMenu::refresh()

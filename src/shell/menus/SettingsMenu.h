@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/BackgroundTheme.h"
+#include "catalog/LayoutBackups.h"
 #include "base/Expected.h"
 #include "localization/AppLanguage.h"
 #include "shell/menus/ToggleShortcut.h"
@@ -45,8 +46,8 @@ public:
     // The program the login entry starts; defaults to this executable.
     std::string loginProgram;
 
-    // Appends grid, background, language, sort, reset, export, import, refresh and open
-    // at login, in that order.
+    // Appends grid, background, language, sort, reset, export, import, restore, refresh and
+    // open at login, in that order.
     void addSettingsItems(QMenu* to);
     // Fills an empty menu with the launcher's own menu: the settings items, the update
     // check, the visibility switches, the hot key's item and Quit.
@@ -59,6 +60,8 @@ public:
     void confirmReset();
     void exportLayout();
     void importLayout();
+    // Lists the backups of the layout and restores the one chosen.
+    void restoreLayout();
     void refresh();
     void toggleOpenAtLogin();
 
@@ -66,6 +69,9 @@ public:
     static std::string themeName(BackgroundTheme theme, AppLanguage language);
     // "7 × 5", with the multiplication sign.
     static std::string gridTitle(long long columns, long long rows);
+    // A backup as the restore list shows it: when it was made, in the interface language
+    // and the local time zone, and what it holds.
+    static std::string backupTitle(const LayoutBackups::Summary& backup);
 
 private:
     void showError(std::string_view title, const Error& error);

@@ -6,17 +6,13 @@
 #include <QLibraryInfo>
 #include <QLocale>
 
-namespace {
-
-// "zh-Hans" is simplified Chinese, which Qt names after the mainland locale.
-QLocale localeForCode(const std::string& code)
+QLocale QtTranslation::localeFor(std::string_view code)
 {
-    if (code.rfind("zh-Hans", 0) == 0)
+    // "zh-Hans" is simplified Chinese, which Qt names after the mainland locale.
+    if (code.starts_with("zh-Hans"))
         return QLocale(QLocale::Chinese, QLocale::China);
-    return QLocale(QString::fromStdString(code));
+    return QLocale(QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size())));
 }
-
-} // namespace
 
 void QtTranslation::apply(const PreferencesStore& preferences)
 {
@@ -25,7 +21,7 @@ void QtTranslation::apply(const PreferencesStore& preferences)
         m_translator.reset();
     }
     const auto languages = preferences.texts("AppleLanguages");
-    const QLocale locale = languages && !languages->empty() ? localeForCode(languages->front()) : QLocale::system();
+    const QLocale locale = languages && !languages->empty() ? localeFor(languages->front()) : QLocale::system();
     auto translator = std::make_unique<QTranslator>();
     if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

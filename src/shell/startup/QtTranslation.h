@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QLocale>
 #include <QTranslator>
 
 #include <memory>
+#include <string_view>
 
 class PreferencesStore;
 
@@ -13,6 +15,9 @@ public:
     // Replaces the translation installed before; nothing is installed when Qt ships
     // none for the language.
     void apply(const PreferencesStore& preferences);
+
+    // The locale of a language code as the frameworks are given it ("de", "zh-Hans").
+    static QLocale localeFor(std::string_view code);
 
 private:
     std::unique_ptr<QTranslator> m_translator;

@@ -102,6 +102,17 @@ void FakeDialogs::alert(AlertStyle style, const std::string& message, const std:
     log.push_back(std::string(style == AlertStyle::warning ? "warning " : "alert ") + message + " / " + informative);
 }
 
+std::optional<std::size_t> FakeDialogs::chooseFromList(const ListChoice& choice)
+{
+    noteFlow();
+    std::string entries;
+    for (const auto& entry : choice.entries)
+        entries += (entries.empty() ? "" : "; ") + entry.label + (entry.enabled ? "" : "(off)");
+    log.push_back("list " + choice.title + " / " + choice.message + " {" + entries + "} [" + choice.confirmButton + "|"
+                  + choice.cancelButton + "]");
+    return listChoice;
+}
+
 std::optional<std::string> FakeDialogs::chooseExportFile(const std::string& suggestedName)
 {
     log.push_back("save panel " + suggestedName);

@@ -44,6 +44,7 @@ public:
     void activate() override { log.push_back("activate"); }
     bool confirm(const Confirmation& confirmation) override;
     void alert(AlertStyle style, const std::string& message, const std::string& informative) override;
+    std::optional<std::size_t> chooseFromList(const ListChoice& choice) override;
     std::optional<std::string> chooseExportFile(const std::string& suggestedName) override;
     std::optional<std::string> chooseImportFile() override;
     void beep() override { log.push_back("beep"); }
@@ -56,6 +57,7 @@ public:
     std::deque<bool> confirmAnswers; // answered in order; false when none is left
     std::optional<std::string> exportChoice;
     std::optional<std::string> importChoice;
+    std::optional<std::size_t> listChoice;
     // When set, each dialog also notes whether this flow name was in `flows` then.
     const std::set<std::string>* flows = nullptr;
     std::string watchedFlow;

@@ -68,7 +68,7 @@ TEST_F(SettingsMenuTest, SettingsItemsInTheirOrderWithTheModelsChoicesChecked)
               "Grid[5 × 4 | 6 × 4 | *7 × 5 | 8 × 5 | 8 × 6 | 9 × 6]"
               " | Background[*Blue | Purple | Green]"
               " | Language[Automatic (System) | - | *English | Italiano | Español | Français | Deutsch | 中文 | 日本語]"
-              " | - | Sort by Name | Reset Layout… | Export Layout… | Import Layout… | Refresh App List"
+              " | - | Sort by Name | Reset Layout… | Export Layout… | Import Layout… | Restore Layout… | Refresh App List"
               " | - | Open at Login");
 }
 
@@ -127,13 +127,13 @@ TEST_F(SettingsMenuTest, TheMenuSpeaksTheCurrentLanguageEachTimeItIsBuilt)
     const std::vector<Case> cases {
         {AppLanguage::de,
          "Raster | Hintergrund[*Blau | Lila | Grün] | Sprache | - | Nach Namen sortieren | Anordnung zurücksetzen…"
-         " | Anordnung exportieren… | Anordnung importieren… | App-Liste aktualisieren | - | Beim Anmelden öffnen"},
+         " | Anordnung exportieren… | Anordnung importieren… | Anordnung wiederherstellen… | App-Liste aktualisieren | - | Beim Anmelden öffnen"},
         {AppLanguage::ja,
          "グリッド | 背景[*ブルー | パープル | グリーン] | 言語 | - | 名前順に並べ替え | レイアウトをリセット…"
-         " | レイアウトを書き出す… | レイアウトを読み込む… | アプリ一覧を更新 | - | ログイン時に開く"},
+         " | レイアウトを書き出す… | レイアウトを読み込む… | レイアウトを復元… | アプリ一覧を更新 | - | ログイン時に開く"},
         {AppLanguage::en,
          "Grid | Background[*Blue | Purple | Green] | Language | - | Sort by Name | Reset Layout…"
-         " | Export Layout… | Import Layout… | Refresh App List | - | Open at Login"},
+         " | Export Layout… | Import Layout… | Restore Layout… | Refresh App List | - | Open at Login"},
     };
     makeModel();
     makeMenu();
@@ -341,6 +341,65 @@ TEST_F(SettingsMenuTest, ImportFailuresAndCancellations)
     dialogs.importChoice.reset();
     settings->importLayout();
     EXPECT_EQ(dialogs.shown(), (std::vector<std::string> {"open panel"}));
+}
+
+TEST_F(SettingsMenuTest, RestoreListsTheBackupsAndRestoresTheOneChosen)
+{
+    makeModel("Zed,[Tools: Gimp],Alpha");
+    makeMenu();
+    choose(*settingsItems(), "Restore Layout…");
+    EXPECT_EQ(dialogs.shown(), (std::vector<std::string> {"alert Restore Layout / " + L::noBackups()}));
+
+    choose(*settingsItems(), "Sort by Name"); // backs up "Zed,[Tools: Gimp],Alpha"
+    queue.advance(60);
+    model().newEmptyFolder();
+    queue.advance(60);
+    choose(*settingsItems(), "Sort by Name"); // backs up the layout with the new folder
+    const auto backups = model().backups();
+    ASSERT_EQ(backups.size(), 2u);
+    std::ofstream(std::filesystem::path(store->backups().folder()) / backups[0].name / "layout.json") << "{";
+
+    dialogs.log.clear();
+    dialogs.listChoice = 1;
+    choose(*settingsItems(), "Restore Layout…");
+    const auto shown = dialogs.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "list Restore Layout / " + L::restoreMessage() + " {"
+                            + SettingsMenu::backupTitle(model().backups()[1]) + "(off); "
+                            + SettingsMenu::backupTitle(model().backups()[2]) + "} [Restore|Cancel]");
+    EXPECT_EQ(layout(), "Zed,[Tools: Gimp],Alpha");
+    model().undo();
+    EXPECT_EQ(layout().rfind("Alpha,", 0), 0u) << layout();
+
+    // Cancelled: nothing changes.
+    dialogs.listChoice.reset();
+    choose(*settingsItems(), "Restore Layout…");
+    EXPECT_EQ(layout().rfind("Alpha,", 0), 0u);
+}
+
+TEST_F(SettingsMenuTest, ABackupTitleSaysWhenInTheInterfaceLanguageAndWhatItHolds)
+{
+    const Timestamp madeAt = std::chrono::sys_days {std::chrono::year {2026} / 12 / 17} + std::chrono::hours {7};
+    const LayoutBackups::Summary backup {"2026-12-17T07-00-00Z", madeAt, false, 42, 1};
+    const LayoutBackups::Summary damaged {"2026-12-17T07-00-00Z-2", madeAt, true, 0, 0};
+    menu_test::ScopedEnv utc("TZ", "UTC");
+    tzset();
+    const struct {
+        AppLanguage language;
+        std::string title;
+        std::string damagedTitle;
+    } cases[] = {
+        {AppLanguage::en, "Thursday, December 17, 2026 7:00 AM \u2014 42 apps, 1 folder",
+         "Thursday, December 17, 2026 7:00 AM \u2014 damaged"},
+        {AppLanguage::de, "Donnerstag, 17. Dezember 2026 07:00 \u2014 42 Apps, 1 Ordner",
+         "Donnerstag, 17. Dezember 2026 07:00 \u2014 beschädigt"},
+    };
+    for (const auto& c : cases) {
+        L::setLanguage(c.language);
+        EXPECT_EQ(SettingsMenu::backupTitle(backup), c.title);
+        EXPECT_EQ(SettingsMenu::backupTitle(damaged), c.damagedTitle);
+    }
+    L::setLanguage(AppLanguage::en);
 }
 
 TEST_F(SettingsMenuTest, RefreshEmptiesTheIconImagesEachTimeButRunsOneScan)
