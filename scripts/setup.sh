@@ -16,6 +16,7 @@ PACKAGES=(
   qt6-wayland qt6-wayland-dev qt6-wayland-dev-tools libwayland-dev wayland-protocols qt6-base-private-dev
   weston sway swaybg grim wtype python3-dbusmock
   at-spi2-core python3-pyatspi
+  dpkg-dev file binutils appstream desktop-file-utils man-db
 )
 
 missing=()

@@ -15,6 +15,7 @@
 #include "shell/menus/MenuBarStyle.h"
 #include "shell/startup/EarlyScan.h"
 #include "shell/startup/LauncherApp.h"
+#include "shell/startup/ProgramVersion.h"
 #include "shell/startup/ShellServices.h"
 
 #include <QApplication>
@@ -76,7 +77,7 @@ int runLauncher(int& argc, char* argv[], const Command& command)
     if (sessionPlatform)
         qunsetenv("QT_QPA_PLATFORM");
     QApplication::setApplicationName(QStringLiteral("Tilewarden"));
-    QApplication::setApplicationVersion(QStringLiteral(TILEWARDEN_VERSION));
+    QApplication::setApplicationVersion(QString::fromLatin1(programVersion));
     QApplication::setDesktopFileName(QStringLiteral("tilewarden"));
     quitOnTerminationSignals();
     QApplication::setStyle(new MenuBarStyle);
@@ -118,6 +119,10 @@ int main(int argc, char* argv[])
         return usageError(argv[0], command.error());
     if (command->kind == Command::Kind::help) {
         std::cout << usageText(argv[0]);
+        return 0;
+    }
+    if (command->kind == Command::Kind::version) {
+        std::cout << "Tilewarden " << programVersion << '\n';
         return 0;
     }
     // A second start hands its command to the launcher that runs already.

@@ -11,7 +11,7 @@ struct Option {
     bool takesFile;
 };
 
-constexpr std::array<Option, 8> options {{
+constexpr std::array<Option, 9> options {{
     {"--toggle", Command::Kind::toggle, false},
     {"--show", Command::Kind::show, false},
     {"--hide", Command::Kind::hide, false},
@@ -20,6 +20,7 @@ constexpr std::array<Option, 8> options {{
     {"--rescan", Command::Kind::rescan, false},
     {"--help", Command::Kind::help, false},
     {"-h", Command::Kind::help, false},
+    {"--version", Command::Kind::version, false},
 }};
 
 const Option* findOption(std::string_view name)
@@ -78,6 +79,7 @@ std::string usageText(std::string_view programName)
         "  --rescan          look for installed applications again\n"
         "  --screenshot FILE start a launcher of its own, save a picture of it to FILE and quit\n"
         "  --help            show this text\n"
+        "  --version         show the version\n"
         "\n"
         "Exit status: 0 on success, 1 when the command failed, 2 for a usage error.\n";
 }

@@ -18,6 +18,7 @@ struct Command {
         importLayout, // import `file` without asking
         rescan,       // the "Refresh App List" command
         help,
+        version,      // print the version and exit
     };
 
     Kind kind = Kind::launch;

@@ -47,6 +47,7 @@ std::string commandName(Command::Kind kind)
     case Command::Kind::rescan:
         return "rescan";
     case Command::Kind::help:
+    case Command::Kind::version:
         break;
     }
     return {};

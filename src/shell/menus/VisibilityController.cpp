@@ -6,10 +6,10 @@
 #include "shell/menus/ClosureMenuItem.h"
 #include "shell/menus/ToggleShortcutItems.h"
 #include "shell/menus/TraySymbol.h"
+#include "shell/startup/ProgramVersion.h"
 #include "shell/window/LauncherWindowController.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
 #include <QPixmap>
@@ -37,7 +37,7 @@ constexpr const char* aboutFlow = "about";
 QWidget* standardAboutDialog()
 {
     auto* about = new QMessageBox(QMessageBox::NoIcon, text(L::about()),
-                                  QStringLiteral("Tilewarden %1").arg(QCoreApplication::applicationVersion()),
+                                  QStringLiteral("Tilewarden %1").arg(QLatin1String(programVersion)),
                                   QMessageBox::Ok);
     about->setAttribute(Qt::WA_DeleteOnClose);
     about->setWindowFlag(Qt::WindowStaysOnTopHint, true);

@@ -8,6 +8,7 @@
 #include "shell/menus/VisibilityController.h"
 #include "shell/startup/FrameTrace.h"
 #include "shell/startup/ProgramQuit.h"
+#include "shell/startup/ProgramVersion.h"
 #include "shell/startup/ShellServices.h"
 #include "shell/window/GlobalToggle.h"
 #include "shell/window/LauncherWindow.h"
@@ -277,7 +278,7 @@ void LauncherApp::showAboutDialog()
     }
     QWidget* parent = m_controller ? &m_controller->window() : nullptr;
     auto* about = new QMessageBox(QMessageBox::NoIcon, text(L::about()),
-                                  QStringLiteral("Tilewarden %1").arg(QCoreApplication::applicationVersion()),
+                                  QStringLiteral("Tilewarden %1").arg(QLatin1String(programVersion)),
                                   QMessageBox::Ok, parent);
     about->setAttribute(Qt::WA_DeleteOnClose);
     about->show();

@@ -4,8 +4,8 @@
 #include "platform/MainQueue.h"
 #include "platform/PreferencesStore.h"
 #include "shell/menus/DialogPresenter.h"
+#include "shell/startup/ProgramVersion.h"
 
-#include <QCoreApplication>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -39,7 +39,7 @@ bool isLoopback(const QUrl& url)
 UpdateChecker::Options UpdateChecker::buildOptions()
 {
     return {.feedAddress = TILEWARDEN_UPDATE_FEED,
-            .version = QCoreApplication::applicationVersion().toStdString(),
+            .version = programVersion,
             .security = FeedSecurity::httpsOnly};
 }
 

@@ -22,6 +22,7 @@ TEST(CommandLine, AcceptsEachCommandOfTheTable)
         {{"--import", "/tmp/in put.json"}, {Kind::importLayout, "/tmp/in put.json", {}}},
         {{"--rescan"}, {Kind::rescan, {}, {}}},
         {{"--help"}, {Kind::help, {}, {}}},
+        {{"--version"}, {Kind::version, {}, {}}},
         {{"--screenshot", "shot.png"}, {Kind::launch, {}, "shot.png"}},
         // A file name that looks like an option is still the file.
         {{"--export", "--hide"}, {Kind::exportLayout, "--hide", {}}},
@@ -41,6 +42,7 @@ TEST(CommandLine, RefusesWhatItCannotMeanExactly)
         {"--frobnicate"},
         {"layout.json"},
         {"--show", "--hide"},
+        {"--version", "--toggle"},
         {"--export", "a.json", "--import", "b.json"},
         {"--screenshot"},
         {"--screenshot", "shot.png", "--hide"},

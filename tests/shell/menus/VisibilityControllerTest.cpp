@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
@@ -216,6 +217,16 @@ TEST_F(VisibilityControllerTest, AboutKeepsTheLauncherAwayUntilTheDialogCloses)
     visibility.openAboutDialog = [] { return static_cast<QWidget*>(nullptr); };
     visibility.showAbout();
     EXPECT_FALSE(LauncherWindowController::auxiliaryFlows.contains("about"));
+}
+
+TEST_F(VisibilityControllerTest, TheAboutDialogNamesTheVersionTheBuildWasGiven)
+{
+    QWidget* about = visibility.openAboutDialog();
+    ASSERT_NE(about, nullptr);
+    const auto* box = qobject_cast<QMessageBox*>(about);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text().toStdString(), "Tilewarden " TILEWARDEN_PROJECT_VERSION);
+    delete about;
 }
 
 TEST_F(VisibilityControllerTest, TheTrayItemAppearsInARunningTray)

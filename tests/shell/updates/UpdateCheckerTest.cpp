@@ -177,6 +177,17 @@ TEST_F(UpdateCheckerTest, ABuildWithoutAFeedSaysUpToDateWithoutNetwork)
     EXPECT_EQ(hides, 1);
 }
 
+TEST_F(UpdateCheckerTest, TheProgramsCheckerComparesTheVersionTheBuildWasGiven)
+{
+    // The feed is left out so that the answer names the version without any network.
+    UpdateChecker::Options options = UpdateChecker::buildOptions();
+    options.feedAddress.clear();
+    UpdateChecker programChecker(preferences, queue, dialogs, flows, options);
+    programChecker.checkNow();
+    EXPECT_EQ(dialogs.shown(), (std::vector<std::string> {"alert You're up to date / Tilewarden "
+                                                          TILEWARDEN_PROJECT_VERSION " is the latest version."}));
+}
+
 TEST_F(UpdateCheckerTest, PlainHttpIsRefusedOutsideTheTests)
 {
     FeedServer server(FeedServer::response(200, "OK", R"({"version": "9", "url": "https://example.org/"})"));
