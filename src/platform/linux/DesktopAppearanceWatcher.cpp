@@ -24,13 +24,14 @@ std::string currentDesktop()
 
 // Qt's own themes for Unix desktops (the generic one, and those it picks on GNOME and
 // KDE) only guess: the GNOME one always says Adwaita, the KDE one reads kdeglobals once.
-// A plugin (GTK 3's, Plasma's integration, qt6ct) speaks for the desktop. Compared by
-// name because Qt does not export the type of its KDE theme; the portal's theme hands
-// these questions to one of Qt's own.
+// The offscreen platform's theme knows no desktop at all. A plugin (GTK 3's, Plasma's
+// integration, qt6ct) speaks for the desktop. Compared by name because Qt does not export
+// the types of its KDE and offscreen themes; the portal's theme hands these questions to
+// one of Qt's own.
 bool isQtsOwnGuess(const QPlatformTheme& theme)
 {
     const char* name = typeid(theme).name();
-    for (const char* own : {"17QGenericUnixTheme", "11QGnomeTheme", "9QKdeTheme", "23QXdgDesktopPortalTheme"}) {
+    for (const char* own : {"17QGenericUnixTheme", "11QGnomeTheme", "9QKdeTheme", "23QXdgDesktopPortalTheme", "14OffscreenTheme"}) {
         if (std::strcmp(name, own) == 0)
             return true;
     }

@@ -37,11 +37,9 @@ bool isStyleWord(std::string_view word)
     return std::find(styleWords.begin(), styleWords.end(), low) != styleWords.end();
 }
 
-// A size ("11", "10.5", "14px"), or Pango's variations ("@wght=300").
-bool isSizeOrVariation(std::string_view word)
+// A size: "11", "10.5", "14px".
+bool isSize(std::string_view word)
 {
-    if (word.front() == '@')
-        return true;
     if (word.size() > 2 && word.substr(word.size() - 2) == "px")
         word.remove_suffix(2);
     return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
@@ -60,16 +58,20 @@ std::string_view lastWord(std::string_view text)
 std::string familyOfPango(std::string_view description)
 {
     std::string_view rest = settings_text::trimmed(description);
-    // Words are taken off the end while they are a size or a style; what is left is the
-    // family list, whose separator may trail before the size ("Ubuntu, 11").
-    while (!rest.empty()) {
-        const std::string_view word = lastWord(rest);
-        if (!isSizeOrVariation(word) && !isStyleWord(word))
-            break;
-        rest = settings_text::trimmed(rest.substr(0, rest.size() - word.size()));
+    const auto dropLastWord = [&rest] {
+        rest = settings_text::trimmed(rest.substr(0, rest.size() - lastWord(rest).size()));
+        // The family list's separator may come right before the size: "Ubuntu, 11".
         while (!rest.empty() && rest.back() == ',')
             rest = settings_text::trimmed(rest.substr(0, rest.size() - 1));
-    }
+    };
+    // Pango reads the size from the last word only ("Source Sans 3 14px" is of the family
+    // "Source Sans 3"), and the style words before it.
+    while (!rest.empty() && lastWord(rest).front() == '@')
+        dropLastWord();
+    if (!rest.empty() && isSize(lastWord(rest)))
+        dropLastWord();
+    while (!rest.empty() && isStyleWord(lastWord(rest)))
+        dropLastWord();
     const auto comma = rest.find(',');
     return std::string(settings_text::trimmed(rest.substr(0, comma)));
 }
