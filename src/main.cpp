@@ -5,6 +5,7 @@
 #include "catalog/ScanCacheFile.h"
 #include "localization/AppLanguage.h"
 #include "localization/L.h"
+#include "platform/linux/DesktopAppearanceWatcher.h"
 #include "platform/linux/SessionPlatform.h"
 #include "platform/linux/TerminationSignals.h"
 #include "platform/qt/DesktopIcons.h"
@@ -13,6 +14,7 @@
 #include "shell/instance/InstanceServer.h"
 #include "shell/instance/InstanceSocket.h"
 #include "shell/menus/MenuBarStyle.h"
+#include "shell/startup/DesktopAppearanceFollowing.h"
 #include "shell/startup/EarlyScan.h"
 #include "shell/startup/LauncherApp.h"
 #include "shell/startup/ProgramVersion.h"
@@ -81,8 +83,10 @@ int runLauncher(int& argc, char* argv[], const Command& command)
     QApplication::setDesktopFileName(QStringLiteral("tilewarden"));
     quitOnTerminationSignals();
     QApplication::setStyle(new MenuBarStyle);
-    // Application icons come from the desktop's icon theme.
+    // Application icons come from the desktop's icon theme, and tile names are in its
+    // interface font's family, both followed while the launcher runs.
     desktop_icons::installShared();
+    followDesktopAppearance(*new DesktopAppearanceWatcher(&application));
 
     // Single instance: from here on a second start waits for this one instead of starting.
     bool anotherLauncherRuns = false;

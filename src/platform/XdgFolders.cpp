@@ -47,10 +47,10 @@ std::string cacheHome()
     return absoluteOr(environment("XDG_CACHE_HOME"), home() + "/.cache");
 }
 
-std::vector<std::string> dataDirs()
+// The absolute folders of a colon-separated list, in order.
+static std::vector<std::string> folderList(const std::string& value)
 {
     std::vector<std::string> dirs;
-    const std::string value = environment("XDG_DATA_DIRS");
     std::size_t start = 0;
     while (start <= value.size()) {
         const std::size_t end = std::min(value.find(':', start), value.size());
@@ -59,8 +59,22 @@ std::vector<std::string> dataDirs()
             dirs.push_back(dir);
         start = end + 1;
     }
+    return dirs;
+}
+
+std::vector<std::string> dataDirs()
+{
+    std::vector<std::string> dirs = folderList(environment("XDG_DATA_DIRS"));
     if (dirs.empty())
         dirs = {"/usr/local/share", "/usr/share"};
+    return dirs;
+}
+
+std::vector<std::string> configDirs()
+{
+    std::vector<std::string> dirs = folderList(environment("XDG_CONFIG_DIRS"));
+    if (dirs.empty())
+        dirs = {"/etc/xdg"};
     return dirs;
 }
 

@@ -13,6 +13,7 @@
 #include "views/PageDots.h"
 #include "views/Painting.h"
 #include "views/SearchField.h"
+#include "views/TileNameFont.h"
 #include "views/WidgetOpacity.h"
 #include "views/accessibility/LauncherAccessibility.h"
 #include "views/animation/AnimationDriver.h"
@@ -86,6 +87,8 @@ LauncherRootView::LauncherRootView(LauncherModel& model, PreferencesStore& prefe
     // The refresh command looks every icon up again: a theme icon installed or replaced
     // since keeps its application's path, so nothing else would tell the tiles.
     m_iconsRemoved = IconCache<QIcon>::shared().observeImagesRemoved([this] { reloadIcons(); });
+    // The desktop's interface font changed: the names prepared with the old family go too.
+    m_tileFontChanged = TileNameFont::shared().observeChanges([this] { reloadIcons(); });
 
     // Start from the model as it is, without animation.
     m_presented.jumpTo(model.presented() ? 1 : 0);

@@ -117,6 +117,7 @@ private:
     PictureCache m_pictures;
     // The icon cache's emptying by the refresh command, which makes every picture again.
     Subscription m_iconsRemoved;
+    Subscription m_tileFontChanged;
     GridMetrics m_metrics;
     qreal m_dpr = 1;
 

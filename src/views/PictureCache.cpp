@@ -6,6 +6,7 @@
 #include "views/FolderIcon.h"
 #include "views/ItemIcon.h"
 #include "views/TileLabel.h"
+#include "views/TileNameFont.h"
 
 #include <QIcon>
 
@@ -118,7 +119,9 @@ QPixmap PictureCache::itemIcon(const LaunchItem& item, double size, qreal dpr)
 
 QPixmap PictureCache::label(const std::string& text, double fontSize, QSizeF frame, qreal dpr)
 {
-    std::string key = "label|" + text + "|" + number(fontSize) + "|" + number(frame.width()) + "|"
+    // The family is part of the key: a name drawn before the desktop's font changed is
+    // not the name to show after.
+    std::string key = "label|" + TileNameFont::shared().family().toStdString() + "|" + text + "|" + number(fontSize) + "|" + number(frame.width()) + "|"
                       + number(frame.height()) + "|" + number(dpr);
     if (const QPixmap* kept = find(key, 0))
         return *kept;

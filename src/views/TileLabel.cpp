@@ -1,7 +1,7 @@
 #include "views/TileLabel.h"
 
 #include "graphics/ImageEffects.h"
-#include "views/Painting.h"
+#include "views/TileNameFont.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -13,7 +13,7 @@ namespace TileLabel {
 
 QPixmap render(const std::string& text, double fontSize, QSizeF frame, double margin, qreal dpr)
 {
-    const QFont font = painting::systemFont(fontSize, QFont::Medium);
+    const QFont font = TileNameFont::shared().font(fontSize);
     // Measured on a picture, as it is drawn: the screen may assume another resolution.
     QImage measuring(1, 1, QImage::Format_ARGB32_Premultiplied);
     const QFontMetricsF metrics(font, &measuring);

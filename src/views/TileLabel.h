@@ -5,7 +5,7 @@
 
 #include <string>
 
-// The name under a tile: medium-weight system text in white on one line, cut with an
+// The name under a tile: text in the tile name font (TileNameFont) in white on one line, cut with an
 // ellipsis at the end to fit its frame, centred in it, with a soft dark shadow (black
 // at 0.45, radius 2, one point down). Lines sit on a fixed baseline taken from the
 // Latin face, so Chinese and Japanese names line up with the others.

@@ -14,4 +14,10 @@ std::optional<std::string> read(const std::filesystem::path& path);
 // Without the blanks (spaces, tabs, carriage returns) at either end.
 std::string_view trimmed(std::string_view text);
 
+// The value of `key` in `[group]` of an INI-style key file (GTK's settings.ini, KDE's
+// kdeglobals): the last one when a key repeats, as both toolkits read them; without
+// KDE's flags after the key ("Theme[$e]"); a value in double quotes without them.
+// Nothing when the group or key is missing. KDE's escapes (\s, \t, \n, \\) are undone.
+std::optional<std::string> iniValue(std::string_view text, std::string_view group, std::string_view key);
+
 } // namespace settings_text

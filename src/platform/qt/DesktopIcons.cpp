@@ -208,6 +208,14 @@ void installShared()
                                         [fetcher] { fetcher->forget(); });
 }
 
+void useTheme(const QString& name)
+{
+    if (name.isEmpty() || name == QIcon::themeName())
+        return;
+    QIcon::setThemeName(name);
+    IconCache<QIcon>::shared().removeImages();
+}
+
 std::string iconNameOfEntry(const std::string& desktopEntryPath)
 {
     GKeyFile* file = g_key_file_new();

@@ -40,6 +40,11 @@ private:
 // makes the fetcher forget. Call once at start-up, before the first icon is drawn.
 void installShared();
 
+// Makes `name` the icon theme (hicolor stays behind it). When that is a change, the
+// shared cache drops its icons, and the views, which observe that, draw every icon
+// again from the new theme.
+void useTheme(const QString& name);
+
 // The icon name or file an entry names, or empty (exposed for tests).
 std::string iconNameOfEntry(const std::string& desktopEntryPath);
 // The ICNS file of a bundle, or empty.
