@@ -129,6 +129,9 @@ int main(int argc, char* argv[])
         std::cout << "Tilewarden " << programVersion << '\n';
         return 0;
     }
+    // Read from the backups folder; nothing of a running launcher is needed.
+    if (command->kind == Command::Kind::listBackups)
+        return command_runner::listBackups();
     // A second start hands its command to the launcher that runs already.
     if (command->screenshot.empty()) {
         if (const auto status = command_runner::forwardToRunningLauncher(*command))

@@ -187,6 +187,21 @@ status=$?
 layout_has '"Imported Folder"' || fail "a failed import changed the layout"
 "$program" --rescan || fail "--rescan exited with $?"
 
+step "--list-backups and --restore-backup"
+# The import backed up the layout it replaced, the one with "New Folder".
+backups=$("$program" --list-backups) || fail "--list-backups exited with $?"
+newest=$(head -n1 <<<"$backups")
+[[ "$newest" =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9-]{8}Z(-[0-9]+)?\ \ [0-9]{4}-[0-9]{2}-[0-9]{2}\ [0-9:]{8}\ \ [0-9]+\ apps?,\ [0-9]+\ folders?$ ]] \
+  || fail "--list-backups printed: $backups"
+"$program" --restore-backup "${newest%% *}" || fail "--restore-backup exited with $?"
+wait_for 10 layout_has '"New Folder"' || fail "the restored backup did not reach layout.json"
+message=$("$program" --restore-backup 2001-01-01T00-00-00Z 2>&1)
+status=$?
+[[ $status -eq 1 && "$message" == "Restore Failed: There is no backup named “2001-01-01T00-00-00Z”." ]] \
+  || fail "restoring a backup that does not exist: $status, $message"
+"$program" --import "$work/renamed.json" || fail "--import exited with $?"
+wait_for 10 layout_has '"Imported Folder"' || fail "the import did not reach layout.json"
+
 step "Control+W hides the launcher, Control+Q saves and quits"
 summon || fatal "the hot key did not show the launcher"
 xdotool key ctrl+w

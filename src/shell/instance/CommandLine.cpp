@@ -8,19 +8,24 @@ namespace {
 struct Option {
     std::string_view name;
     Command::Kind kind;
-    bool takesFile;
+    // What the option's argument is, as a usage error names it; empty when it takes none.
+    std::string_view argument;
 };
 
-constexpr std::array<Option, 9> options {{
-    {"--toggle", Command::Kind::toggle, false},
-    {"--show", Command::Kind::show, false},
-    {"--hide", Command::Kind::hide, false},
-    {"--export", Command::Kind::exportLayout, true},
-    {"--import", Command::Kind::importLayout, true},
-    {"--rescan", Command::Kind::rescan, false},
-    {"--help", Command::Kind::help, false},
-    {"-h", Command::Kind::help, false},
-    {"--version", Command::Kind::version, false},
+constexpr std::string_view fileName = "a file name";
+
+constexpr std::array<Option, 11> options {{
+    {"--toggle", Command::Kind::toggle, {}},
+    {"--show", Command::Kind::show, {}},
+    {"--hide", Command::Kind::hide, {}},
+    {"--export", Command::Kind::exportLayout, fileName},
+    {"--import", Command::Kind::importLayout, fileName},
+    {"--rescan", Command::Kind::rescan, {}},
+    {"--list-backups", Command::Kind::listBackups, {}},
+    {"--restore-backup", Command::Kind::restoreBackup, "a backup name"},
+    {"--help", Command::Kind::help, {}},
+    {"-h", Command::Kind::help, {}},
+    {"--version", Command::Kind::version, {}},
 }};
 
 const Option* findOption(std::string_view name)
@@ -53,10 +58,10 @@ Expected<Command> parseCommandLine(const std::vector<std::string>& arguments)
             return Error {"only one command at a time: " + std::string(*chosen) + " and " + argument};
         chosen = option->name;
         command.kind = option->kind;
-        if (!option->takesFile)
+        if (option->argument.empty())
             continue;
         if (i + 1 >= arguments.size() || arguments[i + 1].empty())
-            return Error {argument + " needs a file name"};
+            return Error {argument + " needs " + std::string(option->argument)};
         command.file = arguments[++i];
     }
     if (!command.screenshot.empty() && command.kind != Command::Kind::launch)
@@ -77,6 +82,10 @@ std::string usageText(std::string_view programName)
         "  --export FILE     write the layout to FILE as an exchange document\n"
         "  --import FILE     replace the layout with the one in FILE\n"
         "  --rescan          look for installed applications again\n"
+        "  --list-backups    list the automatic backups of the layout, newest first, with\n"
+        "                    when they were made and their numbers of apps and folders\n"
+        "  --restore-backup NAME\n"
+        "                    restore the backup NAME, after backing up the current layout\n"
         "  --screenshot FILE start a launcher of its own, save a picture of it to FILE and quit\n"
         "  --help            show this text\n"
         "  --version         show the version\n"

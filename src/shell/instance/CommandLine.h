@@ -17,11 +17,14 @@ struct Command {
         exportLayout, // write the exchange document to `file`
         importLayout, // import `file` without asking
         rescan,       // the "Refresh App List" command
+        listBackups,  // print the backups of the layout
+        restoreBackup, // restore the backup named `file`
         help,
         version,      // print the version and exit
     };
 
     Kind kind = Kind::launch;
+    // The file of an export or an import; the backup's name for restoreBackup.
     std::string file;
     // Debugging aid for machines without a screen: with `launch`, save a picture of the
     // launcher window to this file once it has been drawn, then quit.

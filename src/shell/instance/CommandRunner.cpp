@@ -2,6 +2,7 @@
 
 #include "catalog/AtomicFile.h"
 #include "catalog/JsonPreferencesStore.h"
+#include "catalog/LayoutStore.h"
 #include "localization/L.h"
 #include "model/LauncherModel.h"
 #include "shell/instance/CommandLine.h"
@@ -11,6 +12,7 @@
 
 #include <QCoreApplication>
 
+#include <ctime>
 #include <iostream>
 
 namespace command_runner {
@@ -46,6 +48,9 @@ std::string commandName(Command::Kind kind)
         return "import";
     case Command::Kind::rescan:
         return "rescan";
+    case Command::Kind::restoreBackup:
+        return "restore-backup";
+    case Command::Kind::listBackups:
     case Command::Kind::help:
     case Command::Kind::version:
         break;
@@ -68,6 +73,8 @@ Expected<Request> requestFor(const Command& command)
             return Error {L::importFailed() + ": " + command.file + ": " + bytes.error().description};
         request.data = std::move(bytes).value();
     }
+    if (command.kind == Command::Kind::restoreBackup)
+        request.data = command.file;
     return request;
 }
 
@@ -84,6 +91,28 @@ int finish(const Command& command, const Reply& reply)
 }
 
 } // namespace
+
+int listBackups()
+{
+    const JsonPreferencesStore preferences;
+    L::initialiseLanguage(preferences);
+    const auto backups = LayoutStore::standard().backups().list();
+    if (backups.empty()) {
+        std::cout << L::noBackups() << '\n';
+        return 0;
+    }
+    for (const auto& backup : backups) {
+        const std::time_t seconds = std::chrono::system_clock::to_time_t(backup.madeAt);
+        std::tm local {};
+        localtime_r(&seconds, &local);
+        char when[32];
+        std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+        const std::string contents = backup.damaged ? L::backupDamagedMark()
+                                                    : L::backupContents(backup.appCount, backup.folderCount);
+        std::cout << backup.name << "  " << when << "  " << contents << '\n';
+    }
+    return 0;
+}
 
 bool startsLauncher(const Command& command)
 {

@@ -7,6 +7,10 @@ struct Command;
 // How a start of the program with a command reaches the launcher.
 namespace command_runner {
 
+// Prints the backups of the layout, newest first, one a line: the name to restore it by,
+// when it was made in local time, and what it holds. Returns the exit status.
+int listBackups();
+
 // Whether the command needs the launcher itself: when no launcher runs yet, this start
 // becomes it.
 bool startsLauncher(const Command& command);

@@ -19,6 +19,11 @@ std::optional<instance_protocol::Reply> run(LauncherModel& model, const instance
             return instance_protocol::Reply {1, L::importFailed() + ": " + imported.error().description, {}};
         return instance_protocol::Reply {};
     }
+    if (request.command == "restore-backup") {
+        if (const auto restored = model.restoreBackup(request.data); !restored)
+            return instance_protocol::Reply {1, L::restoreFailed() + ": " + restored.error().description, {}};
+        return instance_protocol::Reply {};
+    }
     if (request.command == "rescan") {
         // As the "Refresh App List" command: fresh icons, then a scan.
         app_icons::removeImages();

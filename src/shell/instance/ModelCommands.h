@@ -6,7 +6,8 @@
 
 class LauncherModel;
 
-// The commands that work on the layout alone: "export", "import" and "rescan". The same
+// The commands that work on the layout alone: "export", "import", "restore-backup" and
+// "rescan". The same
 // code serves the running launcher and a model started just for the command.
 namespace model_commands {
 

@@ -21,6 +21,8 @@ TEST(CommandLine, AcceptsEachCommandOfTheTable)
         {{"--export", "out.json"}, {Kind::exportLayout, "out.json", {}}},
         {{"--import", "/tmp/in put.json"}, {Kind::importLayout, "/tmp/in put.json", {}}},
         {{"--rescan"}, {Kind::rescan, {}, {}}},
+        {{"--list-backups"}, {Kind::listBackups, {}, {}}},
+        {{"--restore-backup", "2026-12-17T06-30-00Z"}, {Kind::restoreBackup, "2026-12-17T06-30-00Z", {}}},
         {{"--help"}, {Kind::help, {}, {}}},
         {{"--version"}, {Kind::version, {}, {}}},
         {{"--screenshot", "shot.png"}, {Kind::launch, {}, "shot.png"}},
@@ -39,6 +41,8 @@ TEST(CommandLine, RefusesWhatItCannotMeanExactly)
     const std::vector<std::vector<std::string>> cases {
         {"--export"},
         {"--import", ""},
+        {"--restore-backup"},
+        {"--list-backups", "--rescan"},
         {"--frobnicate"},
         {"layout.json"},
         {"--show", "--hide"},

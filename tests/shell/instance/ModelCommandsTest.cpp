@@ -42,6 +42,23 @@ TEST_F(ModelCommandsTest, AFailedImportSaysSoInTheAlertsWordsAndChangesNothing)
     EXPECT_EQ(saveCount(), saves);
 }
 
+TEST_F(ModelCommandsTest, RestoreBackupRestoresTheNamedBackupOrSaysWhyNot)
+{
+    makeModel("Zed,[Tools: Gimp,Vim],Alpha");
+    model().sortByName(); // backs up the layout before the sort
+    const std::string name = model().backups().front().name;
+
+    const auto restored = model_commands::run(model(), {"restore-backup", name});
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->status, 0) << restored->message;
+    EXPECT_EQ(savedLayout(), "Zed,[Tools: Gimp,Vim],Alpha");
+
+    const auto unknown = model_commands::run(model(), {"restore-backup", "2001-01-01T00-00-00Z"});
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->status, 1);
+    EXPECT_EQ(unknown->message, "Restore Failed: There is no backup named “2001-01-01T00-00-00Z”.");
+}
+
 TEST_F(ModelCommandsTest, RescanStartsOneBackgroundScanAndOthersAreNotItsBusiness)
 {
     makeModel("Alpha");
