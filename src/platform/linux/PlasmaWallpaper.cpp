@@ -12,25 +12,6 @@ namespace plasma_wallpaper {
 
 namespace {
 
-// KConfig escapes a few characters in values: a leading space as \s, and \\ \t \n.
-std::string unescaped(std::string_view value)
-{
-    std::string out;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] != '\\' || i + 1 == value.size()) {
-            out += value[i];
-            continue;
-        }
-        switch (value[++i]) {
-        case 's': out += ' '; break;
-        case 't': out += '\t'; break;
-        case 'n': out += '\n'; break;
-        default: out += value[i]; break;
-        }
-    }
-    return out;
-}
-
 // "[Containments][12][Wallpaper][org.kde.image][General]" as its parts.
 std::vector<std::string> groupPath(std::string_view header)
 {
@@ -147,7 +128,7 @@ std::optional<DesktopWallpaper> fromAppletsrc(std::string_view text)
         if (equals == std::string_view::npos || group == Group::other)
             continue;
         const std::string_view key = keyName(content.substr(0, equals));
-        const std::string value = unescaped(settings_text::trimmed(content.substr(equals + 1)));
+        const std::string value = settings_text::kconfigUnescaped(settings_text::trimmed(content.substr(equals + 1)));
         if (group == Group::containment) {
             if (key == "plugin")
                 current->plugin = value;

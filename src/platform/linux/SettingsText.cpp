@@ -24,9 +24,7 @@ std::string_view trimmed(std::string_view text)
     return text.substr(first, last - first + 1);
 }
 
-namespace {
-
-std::string unescaped(std::string_view value)
+std::string kconfigUnescaped(std::string_view value)
 {
     std::string out;
     for (std::size_t i = 0; i < value.size(); ++i) {
@@ -43,8 +41,6 @@ std::string unescaped(std::string_view value)
     }
     return out;
 }
-
-} // namespace
 
 std::optional<std::string> iniValue(std::string_view text, std::string_view group, std::string_view key)
 {
@@ -71,7 +67,7 @@ std::optional<std::string> iniValue(std::string_view text, std::string_view grou
         std::string_view value = trimmed(line.substr(equals + 1));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
-        found = unescaped(value);
+        found = kconfigUnescaped(value);
     }
     return found;
 }
