@@ -1,6 +1,7 @@
 // The desktop's icon theme and font as the launcher draws them, and followed while it
 // runs: two fixture themes hold an icon of the same name, one red and one blue, and the
 // desktop's settings files name one and then the other.
+#include "views/ScopedIconTheme.h"
 #include "views/ViewFixture.h"
 
 #include "platform/linux/DesktopAppearanceWatcher.h"
@@ -32,8 +33,6 @@ namespace fs = std::filesystem;
 class DesktopAppearanceDrawing : public ViewFixture {
 protected:
     DesktopAppearanceDrawing()
-        : m_themePaths(QIcon::themeSearchPaths()), m_fallbackPaths(QIcon::fallbackSearchPaths()),
-          m_themeName(QIcon::themeName()), m_fallbackTheme(QIcon::fallbackThemeName())
     {
         const fs::path data = home / "data";
         writeTheme(data / "icons/Crimson", Qt::red);
@@ -56,10 +55,6 @@ protected:
         m_watcher.reset();
         g_object_unref(m_gnomeBackend);
         TileNameFont::shared().setFamily({});
-        QIcon::setThemeSearchPaths(m_themePaths);
-        QIcon::setFallbackSearchPaths(m_fallbackPaths);
-        QIcon::setThemeName(m_themeName);
-        QIcon::setFallbackThemeName(m_fallbackTheme);
     }
 
     static void writeTheme(const fs::path& folder, QColor color)
@@ -110,10 +105,7 @@ protected:
 
 private:
     ScopedEnvironment m_environment;
-    QStringList m_themePaths;
-    QStringList m_fallbackPaths;
-    QString m_themeName;
-    QString m_fallbackTheme;
+    ScopedIconTheme m_keptTheme;
     GSettingsBackend* m_gnomeBackend = nullptr;
     std::unique_ptr<DesktopAppearanceWatcher> m_watcher;
 };

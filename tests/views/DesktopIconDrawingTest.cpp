@@ -2,6 +2,7 @@
 // lying in a pixmaps folder, and theme icons that appear or change while the launcher
 // runs, seen after "Refresh App List". Every check reads device pixels, so the same tests
 // also run on a screen of pixel ratio 2 (see tests/CMakeLists.txt).
+#include "views/ScopedIconTheme.h"
 #include "views/ViewFixture.h"
 
 #include "catalog/IconCache.h"
@@ -51,8 +52,6 @@ public:
 class DesktopIconDrawing : public ViewFixture {
 protected:
     DesktopIconDrawing()
-        : m_themePaths(QIcon::themeSearchPaths()), m_fallbackPaths(QIcon::fallbackSearchPaths()),
-          m_themeName(QIcon::themeName()), m_fallbackTheme(QIcon::fallbackThemeName())
     {
         const fs::path data = home / "data";
         themeIcons = data / "icons/hicolor/48x48/apps";
@@ -70,14 +69,6 @@ protected:
         desktop_icons::installShared();
         if (const char* expected = std::getenv("TILEWARDEN_TEST_DPR"))
             m_expectedRatio = std::atof(expected);
-    }
-
-    ~DesktopIconDrawing() override
-    {
-        QIcon::setThemeSearchPaths(m_themePaths);
-        QIcon::setFallbackSearchPaths(m_fallbackPaths);
-        QIcon::setThemeName(m_themeName);
-        QIcon::setFallbackThemeName(m_fallbackTheme);
     }
 
     // An application whose entry names `icon`.
@@ -144,10 +135,7 @@ protected:
 
 private:
     ScopedEnvironment m_environment;
-    QStringList m_themePaths;
-    QStringList m_fallbackPaths;
-    QString m_themeName;
-    QString m_fallbackTheme;
+    ScopedIconTheme m_keptTheme;
     double m_expectedRatio = 0;
 };
 
