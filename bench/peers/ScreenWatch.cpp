@@ -38,6 +38,10 @@ Expected<std::unique_ptr<ScreenWatch>> ScreenWatch::connect()
     watch->m_width = screen->width_in_pixels;
     watch->m_height = screen->height_in_pixels;
 
+    // The pointer in the bottom right corner, out of every window: a tooltip that shows up
+    // under it is not the program drawing its content.
+    xcb_warp_pointer(c, XCB_NONE, watch->m_root, 0, 0, 0, 0, static_cast<int16_t>(watch->m_width - 1),
+                     static_cast<int16_t>(watch->m_height - 1));
     const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, watch->m_root, XCB_CW_EVENT_MASK, &events);
     watch->m_damage = xcb_generate_id(c);

@@ -37,7 +37,7 @@ starts=${2:-15}
 
 # Only for this comparison, not for building or testing: not in setup.sh's list.
 missing=()
-for pkg in xvfb xdotool rofi xfce4-appfinder papirus-icon-theme dbus; do
+for pkg in xvfb rofi xfce4-appfinder papirus-icon-theme dbus; do
   [[ "$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)" == "install ok installed" ]] || missing+=("$pkg")
 done
 if ((${#missing[@]})); then
@@ -119,9 +119,6 @@ measure() {
   local -a picture=()
   [[ -n "${PEERS_PICTURES:-}" ]] && picture=(--picture "$PEERS_PICTURES/$name.ppm")
   rm -f "$trace"
-  # The pointer out of every window: a tooltip showing up under it is not drawing the
-  # program does to show its content.
-  xdotool mousemove 1919 1079
   # shellcheck disable=SC2046
   line=$(TILEWARDEN_FRAME_TRACE="$trace" "$client" "${picture[@]}" -- $(command_of "$name")) ||
     { echo "peers: $name did not start" >&2; return 1; }
@@ -151,14 +148,15 @@ median() {
 
 summary=${TILEWARDEN_BENCH_SUMMARY:-/dev/null}
 : >"$summary"
-printf '%-12s %12s %12s %12s %12s %14s\n' program "first paint" "icons shown" drawn "RSS (MB)" "own frame" 
+printf '%-12s %12s %12s %12s %12s %12s %14s\n' program "first damage" "first paint" "icons shown" drawn "RSS (MB)" "own frame"
 for name in "${names[@]}"; do
+  damage=$(median "$name" first_damage_ms)
   first=$(median "$name" first_paint_ms)
   shown=$(median "$name" shown_ms)
   drawn=$(median "$name" drawn_ms)
   rss=$(median "$name" rss_kb | awk '{ printf "%.1f", $1 / 1024 }')
   own=$(median "$name" trace_ms)
-  printf '%-12s %9s ms %9s ms %9s ms %12s %11s ms\n' "$name" "$first" "$shown" "$drawn" "$rss" "$own"
+  printf '%-12s %9s ms %9s ms %9s ms %9s ms %12s %11s ms\n' "$name" "$damage" "$first" "$shown" "$drawn" "$rss" "$own"
   printf 'peer_%s_first_paint_ms %s\npeer_%s_shown_ms %s\npeer_%s_drawn_ms %s\npeer_%s_rss_mb %s\npeer_%s_own_frame_ms %s\n' \
     "$name" "$first" "$name" "$shown" "$name" "$drawn" "$name" "$rss" "$name" "$own" >>"$summary"
 done
