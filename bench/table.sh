@@ -65,7 +65,7 @@ echo "table: start-up, hot key and memory (B3, B4, B8)..." >&2
 TILEWARDEN_BENCH_SUMMARY="$out/shell" bash bench/shell/run.sh "$build" "${STARTS:-15}" "${PRESSES:-200}" >"$out/shell.log"
 
 echo "table: beside rofi and xfce4-appfinder (peers)..." >&2
-TILEWARDEN_BENCH_SUMMARY="$out/peers" bash bench/peers/run.sh "$build" "${STARTS:-15}" >"$out/peers.log" 2>/dev/null
+TILEWARDEN_BENCH_SUMMARY="$out/peers" bash bench/peers/run.sh "$build" "${STARTS:-15}" >"$out/peers.log" 2>"$out/peers.err"
 
 # The value of `field` in the first benchmark of a Google Benchmark JSON file whose name
 # matches the regular expression `name`.
@@ -156,3 +156,4 @@ echo "B7 frames over 16.7 ms: page slide $slide_over of $slide_frames, drag reor
 grep -E '^(B3|B4|B8|   )' "$out/shell.log" | sed 's/^/   /' || true
 echo "Peers, each program's medians (first damage: any drawing, visible or not; drawn: 90 % of the content at its settled colour; own frame: the launcher's trace):"
 grep -E '^(program|bare|tilewarden|rofi|appfinder) ' "$out/peers.log" | sed 's/^/   /' || true
+grep -E '^peers: a start' "$out/peers.err" | sed 's/^/   /' || true

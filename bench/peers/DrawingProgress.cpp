@@ -54,9 +54,22 @@ DrawingMoments drawingMoments(std::span<const BlockPicture> frames, const BlockP
     if (frames.empty())
         return moments;
     const BlockPicture& firstPaint = frames.front();
+    // Bursts of drawing too small to be content: a caret blinking, seen only once in the
+    // watch, changes a block or two and nothing else.
+    std::vector<bool> smallBurst(frames.size(), false);
+    for (std::size_t index = 1; index < frames.size(); ++index)
+        smallBurst[index] = negligible(blocksApart(frames[index], frames[index - 1], rule.tolerance), rule);
+    const auto movedInSmallBurst = [&](std::size_t block) -> bool {
+        for (std::size_t index = 1; index < frames.size(); ++index) {
+            if (frames[index].distance(frames[index - 1], block) > rule.tolerance)
+                return smallBurst[index];
+        }
+        return false;
+    };
     std::vector<std::size_t> changing;
     for (std::size_t block = 0; block < settled.blockCount(); ++block) {
-        if (firstPaint.distance(settled, block) > rule.tolerance && !cameBack(frames, block, rule.tolerance))
+        if (firstPaint.distance(settled, block) > rule.tolerance && !cameBack(frames, block, rule.tolerance)
+            && !movedInSmallBurst(block))
             changing.push_back(block);
     }
     moments.changingBlocks = changing.size();

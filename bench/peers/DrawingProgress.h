@@ -12,7 +12,8 @@
 // it settled on. What counts is only what changes after the first paint: the blocks whose
 // settled colour differs from the first paint's by more than `tolerance`, leaving out
 // those that went back to their first colour on the way (a blinking text cursor, a
-// tooltip come and gone). A program that paints names first and icons later, a list that
+// tooltip come and gone) and those that first moved in a burst of drawing too small to
+// be content (a cursor that blinked only once while watched). A program that paints names first and icons later, a list that
 // fills in row by row and a page that fades in are all judged the same way, without
 // knowing how each program draws.
 struct DrawingRule {
