@@ -13,10 +13,18 @@
 #   B8  resident memory, 500 apps, first page drawn vs a bare Qt window        <= +10 MB
 #   B9  reconcile 10,000 saved with 10,000 installed                           <= 10 ms
 #
+# Then the launcher beside rofi (drun) and xfce4-appfinder, and the bare Qt window as the
+# floor, all on the same 500 entries with Papirus's SVG icons, timed from the screen's X
+# Damage events by bench/peers/first_frames (bench/peers/run.sh says how): first paint,
+# icons shown and resident memory, each as a ratio to the launcher's, and the targets
+# that set against them (the page of icons within 1.3x the bare window's first paint and
+# no later than xfce4-appfinder's; no more memory than xfce4-appfinder).
+#
 # Usage: bash bench/table.sh [BUILD_DIR]   (STARTS and PRESSES in the environment set
-# how many starts and hot-key presses B3/B4/B8 take; defaults 15 and 200.)
-# Needs what scripts/setup.sh installs (Xvfb and xdotool among it). Takes about five
-# minutes; run it on an otherwise idle machine, since every figure is wall time.
+# how many starts and hot-key presses B3/B4/B8 and the peers take; defaults 15 and 200.)
+# Needs what scripts/setup.sh installs (Xvfb and xdotool among it); the peers' run
+# installs rofi, xfce4-appfinder and papirus-icon-theme itself if they are missing. Takes
+# about eight minutes; run it on an otherwise idle machine, since every figure is wall time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,7 +32,7 @@ build=${1:-${TILEWARDEN_BUILD_DIR:-build}}
 if [[ ! -f "$build/build.ninja" ]]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" --target core_bench view_bench tilewarden bare_window >/dev/null
+cmake --build "$build" --target core_bench view_bench tilewarden bare_window first_frames >/dev/null
 
 out=$(mktemp -d)
 xvfb=
@@ -56,6 +64,9 @@ xvfb=
 echo "table: start-up, hot key and memory (B3, B4, B8)..." >&2
 TILEWARDEN_BENCH_SUMMARY="$out/shell" bash bench/shell/run.sh "$build" "${STARTS:-15}" "${PRESSES:-200}" >"$out/shell.log"
 
+echo "table: beside rofi and xfce4-appfinder (peers)..." >&2
+TILEWARDEN_BENCH_SUMMARY="$out/peers" bash bench/peers/run.sh "$build" "${STARTS:-15}" >"$out/peers.log" 2>"$out/peers.err"
+
 # The value of `field` in the first benchmark of a Google Benchmark JSON file whose name
 # matches the regular expression `name`.
 value() {
@@ -66,6 +77,23 @@ value() {
 }
 # A figure of bench/shell/run.sh's summary: lines of "<key> <value>".
 shell_value() { awk -v key="$1" '$1 == key { print $2; found = 1; exit } END { if (!found) print "nan" }' "$out/shell"; }
+# A figure of bench/peers/run.sh's summary, of program $1 ("bare", "tilewarden", "rofi",
+# "appfinder"): first_paint_ms, shown_ms, drawn_ms or rss_mb.
+peer_value() { awk -v key="peer_$1_$2" '$1 == key { print $2; found = 1; exit } END { if (!found) print "nan" }' "$out/peers" 2>/dev/null || echo nan; }
+
+# One program's row beside the launcher: each figure and its ratio to the launcher's.
+peer_row() { # label, program
+  local figures=()
+  local key
+  for key in first_paint_ms shown_ms rss_mb; do figures+=("$(peer_value "$2" "$key")" "$(peer_value tilewarden "$key")"); done
+  awk -v label="$1" -v program="$2" -v fp="${figures[0]}" -v tfp="${figures[1]}" -v sh="${figures[2]}" -v tsh="${figures[3]}" \
+    -v rss="${figures[4]}" -v trss="${figures[5]}" 'function cell(v, t, unit) {
+      if (v == "nan" || t == "nan" || t <= 0) return sprintf("%20s", "not measured")
+      return sprintf("%8.1f %-2s %6.2fx ", v, unit, v / t) }
+    BEGIN {
+      icons = program == "bare" ? sprintf("%20s", "(no icons)") : cell(sh, tsh, "ms")
+      printf "%-44s %s %s %s\n", label, cell(fp, tfp, "ms"), icons, cell(rss, trss, "MB") }'
+}
 
 row() { # label, figure, baseline, unit, baseline's name, target ratio
   awk -v label="$1" -v figure="$2" -v base="$3" -v unit="$4" -v what="$5" -v target="$6" 'BEGIN {
@@ -111,6 +139,21 @@ row "B7 slowest frame, page slide" "$slide_max" 16.7 ms "one 60 Hz frame" 1.0
 row "B7 slowest frame, drag reorder" "$drag_max" 16.7 ms "one 60 Hz frame" 1.0
 difference "B8 resident memory, 500 apps" "$(shell_value b8_launcher_mb)" "$(shell_value b8_bare_mb)" MB "bare Qt window" 10
 row "B9 reconcile 10,000 + 10,000" "$reconcile" 10 ms "budget" 1.0
+
+echo
+echo "Beside other programs: 500 entries with Papirus SVG icons, median of $(awk '$1 == "peer_starts" { print $2 }' "$out/peers" 2>/dev/null) starts, ratio to Tilewarden"
+printf "%-44s %20s %20s %20s\n" "program" "first paint" "icons shown" "resident memory"
+peer_row "bare Qt window (the floor)" bare
+peer_row "rofi $(dpkg-query -W -f='${Version}' rofi 2>/dev/null | cut -d- -f1) (drun, icons)" rofi
+peer_row "xfce4-appfinder $(dpkg-query -W -f='${Version}' xfce4-appfinder 2>/dev/null | cut -d- -f1)" appfinder
+peer_row "Tilewarden" tilewarden
+row "P1 page of icons shown, vs bare window" "$(peer_value tilewarden shown_ms)" "$(peer_value bare first_paint_ms)" ms "bare window's first paint" 1.3
+row "P2 page of icons shown, vs xfce4-appfinder" "$(peer_value tilewarden shown_ms)" "$(peer_value appfinder first_paint_ms)" ms "appfinder's first paint" 1.0
+row "P3 resident memory, vs xfce4-appfinder" "$(peer_value tilewarden rss_mb)" "$(peer_value appfinder rss_mb)" MB "xfce4-appfinder" 1.0
+
 echo
 echo "B7 frames over 16.7 ms: page slide $slide_over of $slide_frames, drag reorder $drag_over of $drag_frames"
 grep -E '^(B3|B4|B8|   )' "$out/shell.log" | sed 's/^/   /' || true
+echo "Peers, each program's medians (first damage: any drawing, visible or not; drawn: 90 % of the content at its settled colour; own frame: the launcher's trace):"
+grep -E '^(program|bare|tilewarden|rofi|appfinder) ' "$out/peers.log" | sed 's/^/   /' || true
+grep -E '^peers: a start' "$out/peers.err" | sed 's/^/   /' || true

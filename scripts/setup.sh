@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   libicu-dev libglib2.0-dev nlohmann-json3-dev libplist-dev
-  libx11-dev libxcb1-dev libxcb-shm0-dev
+  libx11-dev libxcb1-dev libxcb-shm0-dev libxcb-damage0-dev
   qt6-base-dev qt6-svg-dev qt6-image-formats-plugins
   googletest libgtest-dev libbenchmark-dev
   adwaita-icon-theme hicolor-icon-theme fonts-noto-cjk
