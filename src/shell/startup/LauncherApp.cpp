@@ -6,6 +6,7 @@
 #include "shell/instance/ModelCommands.h"
 #include "shell/menus/ShellMenus.h"
 #include "shell/menus/VisibilityController.h"
+#include "shell/startup/AfterFirstFrame.h"
 #include "shell/startup/FrameTrace.h"
 #include "shell/startup/ProgramQuit.h"
 #include "shell/startup/ProgramVersion.h"
@@ -74,6 +75,31 @@ void LauncherApp::start()
     if (m_frameTrace)
         m_frameTrace->watch(&m_controller->window());
 
+    // 9. The menus speak the new language at once.
+    m_languageSwitch = L::observeLanguageSwitch([this](AppLanguage) {
+        m_qtTranslation.apply(m_services.preferences);
+        installMainMenu(makeMainMenu());
+    });
+
+    // 10. Another program taking the focus fades the launcher out.
+    m_applicationState = QGuiApplication::applicationState();
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &LauncherApp::applicationStateChanged);
+
+    // 11. The launcher is shown as soon as the program has started.
+    m_controller->show();
+
+    // The rest is not drawn in the first frame and not needed before it: it comes during
+    // the fade-in, which starts that much sooner.
+    afterFirstFrame(m_controller->window(), [this] { startDesktopServices(); });
+
+    if (!m_options.screenshot.empty()) {
+        const int settled = static_cast<int>(LauncherWindowController::fadeDuration * 1000) + 200;
+        QTimer::singleShot(settled, this, &LauncherApp::saveScreenshot);
+    }
+}
+
+void LauncherApp::startDesktopServices()
+{
     // 4. to 7.: taskbar and tray presence with their closures, the settings menu behind
     //    the settings button, and the update checker.
     m_menus = std::make_unique<ShellMenus>(*m_model, *m_controller, m_services.preferences, m_services.mainQueue,
@@ -96,24 +122,6 @@ void LauncherApp::start()
                                    toggle->addToDesktop(dialogs);
                                });
     m_globalToggle->start();
-
-    // 9. The menus speak the new language at once.
-    m_languageSwitch = L::observeLanguageSwitch([this](AppLanguage) {
-        m_qtTranslation.apply(m_services.preferences);
-        installMainMenu(makeMainMenu());
-    });
-
-    // 10. Another program taking the focus fades the launcher out.
-    m_applicationState = QGuiApplication::applicationState();
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, &LauncherApp::applicationStateChanged);
-
-    // 11. The launcher is shown as soon as the program has started.
-    m_controller->show();
-
-    if (!m_options.screenshot.empty()) {
-        const int settled = static_cast<int>(LauncherWindowController::fadeDuration * 1000) + 200;
-        QTimer::singleShot(settled, this, &LauncherApp::saveScreenshot);
-    }
 }
 
 void LauncherApp::applicationStateChanged(Qt::ApplicationState state)

@@ -41,7 +41,9 @@ public:
     LauncherWindowController* controller() { return m_controller.get(); }
     ShellMenus* menus() { return m_menus.get(); }
 
-    // The start-up wiring, once the event loop runs; ends by showing the launcher.
+    // The start-up wiring, once the event loop runs: the launcher is shown first, the
+    // taskbar and tray presence, settings menu, update checks and hot key follow once its
+    // first frame is drawn (menus() is null until then).
     void start();
     // The program became the active application (Qt::ApplicationActive): shows the
     // launcher unless it or another window is up.
@@ -60,6 +62,8 @@ public:
 
 private:
     void closeLauncher();
+    // Taskbar and tray presence, the settings menu, the update checker and the hot key.
+    void startDesktopServices();
     // A new menu bar with the application and Edit menus in the current language; it
     // belongs to nothing until installMainMenu().
     QMenuBar* makeMainMenu();
