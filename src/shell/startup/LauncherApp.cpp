@@ -1,5 +1,6 @@
 #include "shell/startup/LauncherApp.h"
 
+#include "catalog/IconPictureStore.h"
 #include "localization/L.h"
 #include "model/LauncherModel.h"
 #include "platform/linux/DesktopEntryLauncher.h"
@@ -14,6 +15,7 @@
 #include "shell/window/GlobalToggle.h"
 #include "shell/window/LauncherWindow.h"
 #include "shell/window/LauncherWindowController.h"
+#include "views/KeptIconPictures.h"
 
 #include <QApplication>
 #include <QAction>
@@ -54,6 +56,8 @@ LauncherApp::LauncherApp(ShellServices& services, Options options)
 LauncherApp::~LauncherApp()
 {
     m_model->removeObserver(this);
+    if (m_iconPictureWriter.joinable())
+        m_iconPictureWriter.join();
 }
 
 void LauncherApp::start()
@@ -100,6 +104,10 @@ void LauncherApp::start()
 
 void LauncherApp::startDesktopServices()
 {
+    // The icons of the first frame are what the next start's first frame needs: those
+    // made ahead from here on would only make its reading longer.
+    keepIconPictures();
+
     // 4. to 7.: taskbar and tray presence with their closures, the settings menu behind
     //    the settings button, and the update checker.
     m_menus = std::make_unique<ShellMenus>(*m_model, *m_controller, m_services.preferences, m_services.mainQueue,
@@ -122,6 +130,16 @@ void LauncherApp::startDesktopServices()
                                    toggle->addToDesktop(dialogs);
                                });
     m_globalToggle->start();
+}
+
+void LauncherApp::keepIconPictures()
+{
+    KeptIconPictures::shared().stopKeeping();
+    IconPictureStore* store = std::exchange(m_options.iconPictures, nullptr);
+    if (store == nullptr)
+        return;
+    // An atomic write waits for the disk: never in a frame's way.
+    m_iconPictureWriter = std::thread([store] { store->saveIfChanged(); });
 }
 
 void LauncherApp::applicationStateChanged(Qt::ApplicationState state)

@@ -11,8 +11,10 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 class FrameTrace;
+class IconPictureStore;
 class QAction;
 class GlobalToggle;
 class LauncherModel;
@@ -29,6 +31,9 @@ public:
     struct Options {
         // Save a picture of the launcher window here once it is drawn, then quit.
         std::string screenshot;
+        // Where the icons of the first frames are kept for the next start; written once
+        // the launcher has faded in. Not owned; outlives this.
+        IconPictureStore* iconPictures = nullptr;
     };
 
     // Creates the model, which loads the layout and scans the installed applications.
@@ -64,6 +69,9 @@ private:
     void closeLauncher();
     // Taskbar and tray presence, the settings menu, the update checker and the hot key.
     void startDesktopServices();
+    // Writes the icons drawn so far for the next start, away from the main thread, and
+    // keeps no more.
+    void keepIconPictures();
     // A new menu bar with the application and Edit menus in the current language; it
     // belongs to nothing until installMainMenu().
     QMenuBar* makeMainMenu();
@@ -91,6 +99,7 @@ private:
     QPointer<QAction> m_redoItem;
     QtTranslation m_qtTranslation;
     std::unique_ptr<FrameTrace> m_frameTrace;
+    std::thread m_iconPictureWriter;
     Qt::ApplicationState m_applicationState = Qt::ApplicationInactive;
     // Last, so that it ends first: the menus follow the language while the rest is alive.
     Subscription m_languageSwitch;
