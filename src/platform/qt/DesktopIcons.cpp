@@ -36,6 +36,8 @@ bool isScalable(const QString& file)
     return false;
 }
 
+constexpr int pixmapCacheKilobytes = 1024;
+
 bool hasPictures(const QIcon& icon)
 {
     return !icon.isNull() && !icon.availableSizes().isEmpty();
@@ -259,6 +261,10 @@ std::optional<std::string> fileDrawnAt(const std::string& path, QSize size)
 void installShared()
 {
     setUpTheme();
+    // Qt's icon engines keep every picture they draw in the pixmap cache, but each icon
+    // is drawn once, fitted and kept by the views: those copies are never used again.
+    // The cache stays large enough for the style's own pictures.
+    QPixmapCache::setCacheLimit(pixmapCacheKilobytes);
     auto fetcher = std::make_shared<Fetcher>();
     sharedFetcher() = fetcher;
     IconCache<QIcon>::shared().setFetch([fetcher](const std::string& path) { return (*fetcher)(path); },

@@ -4,6 +4,7 @@
 #include "localization/L.h"
 #include "model/LauncherModel.h"
 #include "platform/linux/DesktopEntryLauncher.h"
+#include "platform/linux/FreeMemory.h"
 #include "shell/instance/ModelCommands.h"
 #include "shell/menus/ShellMenus.h"
 #include "shell/menus/VisibilityController.h"
@@ -107,6 +108,11 @@ void LauncherApp::startDesktopServices()
     // The icons of the first frame are what the next start's first frame needs: those
     // made ahead from here on would only make its reading longer.
     keepIconPictures();
+    // Start-up freed more than it keeps (the screen read for the backdrop, the scan, the
+    // icon files decoded for the first page); a launcher that stays resident gives that
+    // back once the fade-in is over.
+    const int faded = static_cast<int>(LauncherWindowController::fadeDuration * 1000) + 100;
+    QTimer::singleShot(faded, this, [] { returnFreedMemory(); });
 
     // 4. to 7.: taskbar and tray presence with their closures, the settings menu behind
     //    the settings button, and the update checker.
@@ -139,7 +145,11 @@ void LauncherApp::keepIconPictures()
     if (store == nullptr)
         return;
     // An atomic write waits for the disk: never in a frame's way.
-    m_iconPictureWriter = std::thread([store] { store->saveIfChanged(); });
+    m_iconPictureWriter = std::thread([store] {
+        store->saveIfChanged();
+        // Not needed again this run: its pictures are the views' now.
+        *store = IconPictureStore(store->path());
+    });
 }
 
 void LauncherApp::applicationStateChanged(Qt::ApplicationState state)
