@@ -1,5 +1,6 @@
 // Tilewarden: one start of the program, from the command line to the event loop.
 
+#include "catalog/IconPictureStore.h"
 #include "catalog/JsonPreferencesStore.h"
 #include "catalog/ScanCache.h"
 #include "catalog/ScanCacheFile.h"
@@ -19,6 +20,7 @@
 #include "shell/startup/LauncherApp.h"
 #include "shell/startup/ProgramVersion.h"
 #include "shell/startup/ShellServices.h"
+#include "views/KeptIconPictures.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -65,6 +67,11 @@ int runLauncher(int& argc, char* argv[], const Command& command)
     ScanCacheFile scanCacheFile = ScanCacheFile::standard();
     EarlyScan firstScan(scanCache, &scanCacheFile);
 
+    // The icons of the last start's first frames, so that this one's need not decode
+    // their files again.
+    IconPictureStore iconPictures = IconPictureStore::standard();
+    iconPictures.load();
+
     // 1. The stored interface language, applied to the string table and to Qt's dialogs.
     JsonPreferencesStore preferences;
     L::initialiseLanguage(preferences);
@@ -86,6 +93,7 @@ int runLauncher(int& argc, char* argv[], const Command& command)
     // Application icons come from the desktop's icon theme, and tile names are in its
     // interface font's family, both followed while the launcher runs.
     desktop_icons::installShared();
+    KeptIconPictures::shared().use(&iconPictures, desktop_icons::fileDrawnAt);
     followDesktopAppearance(*new DesktopAppearanceWatcher(&application));
 
     // Single instance: from here on a second start waits for this one instead of starting.
@@ -100,7 +108,7 @@ int runLauncher(int& argc, char* argv[], const Command& command)
     // 3. The launcher application, whose model loads the layout and scans the
     //    applications now, before the event loop runs.
     ShellServices services(preferences, ShellServices::Rescans::inBackground, &firstScan);
-    LauncherApp app(services, {.screenshot = command.screenshot});
+    LauncherApp app(services, {.screenshot = command.screenshot, .iconPictures = &iconPictures});
     if (instanceServer) {
         instanceServer->setHandler(
             [&app](const instance_protocol::Request& request) { return app.handleRequest(request); });

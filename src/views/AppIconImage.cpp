@@ -15,15 +15,8 @@ QPixmap AppIconImage::render(qreal dpr) const
     return picture;
 }
 
-QPixmap AppIconImage::fit(const QIcon& icon, int pixels)
+QSize AppIconImage::sourceSize(const QIcon& icon, int pixels)
 {
-    const QSize wanted(pixels, pixels);
-    if (icon.isNull()) {
-        QPixmap empty(wanted);
-        empty.fill(Qt::transparent);
-        return empty;
-    }
-
     // The smallest offered size that is not smaller than wanted, else the largest.
     QSize source;
     QSize largest;
@@ -35,9 +28,20 @@ QPixmap AppIconImage::fit(const QIcon& icon, int pixels)
             source = offered;
     }
     if (!source.isValid())
-        source = largest.isValid() && largest.width() > pixels ? largest : wanted;
+        source = largest.isValid() && largest.width() > pixels ? largest : QSize(pixels, pixels);
+    return source;
+}
 
-    QImage image = icon.pixmap(source, 1.0).toImage();
+QPixmap AppIconImage::fit(const QIcon& icon, int pixels)
+{
+    const QSize wanted(pixels, pixels);
+    if (icon.isNull()) {
+        QPixmap empty(wanted);
+        empty.fill(Qt::transparent);
+        return empty;
+    }
+
+    QImage image = icon.pixmap(sourceSize(icon, pixels), 1.0).toImage();
     if (image.isNull()) {
         QPixmap empty(wanted);
         empty.fill(Qt::transparent);

@@ -19,4 +19,6 @@ struct AppIconImage {
     // size the icon offers at or above it, reduced in halving steps for quality, and
     // enlarged only when the icon has nothing that big.
     static QPixmap fit(const QIcon& icon, int pixels);
+    // The size fit() asks `icon` for.
+    static QSize sourceSize(const QIcon& icon, int pixels);
 };

@@ -178,7 +178,7 @@ void LauncherRootView::apply(const std::optional<AnimationCurve>& curve, const M
     if (changes.has(P::presented)) {
         m_presented.setTarget(m_model.presented() ? 1 : 0, curve, now);
         m_stepShown.setTarget(m_showLanguageStep && m_model.presented() ? 1 : 0, curve, now);
-        // Shown without a fade, the grid is drawn at once and needs its pictures now.
+        // Coming in, the grid is drawn from the next frame on and needs its pictures now.
         prepareTileArt();
     }
     if (changes.has(P::searchText))
@@ -283,10 +283,10 @@ void LauncherRootView::makeArt(TileStrip::Tile& tile)
 void LauncherRootView::prepareTileArt()
 {
     const double now = m_driver->now();
-    // While the grid is not drawn at all (before the launcher first appears, and in the
-    // first frame of its fade-in) pictures are made in the background; the next frame
-    // makes those of tiles on screen.
-    const bool gridDrawn = m_presented.value(now) > 0.001;
+    // While the launcher is away the pictures are made in the background. Once it is
+    // coming in, those of the tiles on screen are made at once: the fade's first frame
+    // shows the page with its icons, never an empty backdrop that fills in later.
+    const bool gridDrawn = m_presented.value(now) > 0.001 || m_presented.target() > 0;
     bool deferred = false;
     for (auto& tile : m_tiles.tiles()) {
         if (tile.hasArtFor(m_metrics, 1))

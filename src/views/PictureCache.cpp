@@ -5,6 +5,7 @@
 #include "views/AppIconImage.h"
 #include "views/FolderIcon.h"
 #include "views/ItemIcon.h"
+#include "views/KeptIconPictures.h"
 #include "views/TileLabel.h"
 #include "views/TileNameFont.h"
 
@@ -92,7 +93,16 @@ QPixmap PictureCache::appIcon(const std::string& path, double size, qreal dpr)
     std::string key = "app|" + path + "|" + std::to_string(pixels) + "|" + number(dpr);
     if (const QPixmap* kept = find(key, source))
         return *kept;
+    // A picture kept from the last start spares decoding the icon file again (an SVG
+    // file costs milliseconds), which matters most for the first frame.
+    const QSize drawnAt = AppIconImage::sourceSize(IconCache<QIcon>::shared().icon(path), pixels);
+    KeptIconPictures& lastStart = KeptIconPictures::shared();
+    if (auto stored = lastStart.find(path, drawnAt, pixels)) {
+        stored->setDevicePixelRatio(dpr);
+        return keep(std::move(key), std::move(*stored), source);
+    }
     QPixmap picture = AppIconImage {path, size}.render(dpr);
+    lastStart.keep(path, drawnAt, pixels, picture);
     return keep(std::move(key), std::move(picture), source);
 }
 

@@ -214,3 +214,34 @@ TEST_F(RootViewDrawing, DimsTheGridBehindAnOpenFolder)
 }
 
 } // namespace
+
+TEST_F(RootViewDrawing, TheFirstFrameOfTheFadeInAlreadyShowsThePagesIcons)
+{
+    installApps(40);
+    makeModel();
+    makeView();
+    model().setPresented(false);
+    finishAnimations();
+    // As at a cold start: no picture of any tile made yet.
+    view().reloadIcons();
+    const QImage away = view().grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    // The launcher comes in with its fade; its first frame is drawn a little later, before
+    // the event loop has had a turn to make pictures in the background.
+    model().withAnimation(AnimationCurve::easeOut(0.4), [this] { model().setPresented(true); });
+    clock += 0.1;
+    const QImage first = view().grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    for (long long slot = 0; slot < 35; ++slot) {
+        const QRgb before = pixel(away, iconCenter(slot));
+        const QRgb now = pixel(first, iconCenter(slot));
+        const QRgb icon = ViewFixture::colorOf(*model().items()[static_cast<std::size_t>(slot)].appPath());
+        // Part of the way from the backdrop towards the icon's colour, in every channel.
+        const auto toward = [](int from, int to, int at) {
+            return std::abs(to - from) < 24 || (std::abs(at - from) >= 4 && std::abs(to - at) < std::abs(to - from));
+        };
+        EXPECT_TRUE(toward(qRed(before), qRed(icon), qRed(now)) && toward(qGreen(before), qGreen(icon), qGreen(now))
+                    && toward(qBlue(before), qBlue(icon), qBlue(now)))
+            << "slot " << slot;
+    }
+}

@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QXmlStreamReader>
+#include <QtGui/private/qiconloader_p.h>
 
 #include <glib.h>
 
@@ -34,6 +35,8 @@ bool isScalable(const QString& file)
     }
     return false;
 }
+
+constexpr int pixmapCacheKilobytes = 1024;
 
 bool hasPictures(const QIcon& icon)
 {
@@ -68,7 +71,7 @@ QIcon fromFile(const QString& file)
     return isScalable(file) || hasPictures(icon) ? icon : QIcon();
 }
 
-QIcon lookUp(const QString& name)
+QIcon lookUp(const QString& name, desktop_icons::IconSource* source = nullptr)
 {
     // Old entries name a file in a pixmaps folder, extension included.
     QString bare = name;
@@ -82,14 +85,20 @@ QIcon lookUp(const QString& name)
     // lists no sizes: those are read below, through the SVG engine.
     if (QIcon::hasThemeIcon(bare)) {
         QIcon icon = QIcon::fromTheme(bare);
-        if (hasPictures(icon))
+        if (hasPictures(icon)) {
+            if (source != nullptr)
+                *source = {.themeName = bare, .file = {}};
             return icon;
+        }
     }
     for (const QString& folder : QIcon::fallbackSearchPaths()) {
         for (const QString& candidate : {name, bare + ".png", bare + ".svg", bare + ".xpm"}) {
             QIcon icon = fromFile(folder + u'/' + candidate);
-            if (!icon.isNull())
+            if (!icon.isNull()) {
+                if (source != nullptr)
+                    *source = {.themeName = {}, .file = folder + u'/' + candidate};
                 return icon;
+            }
         }
     }
     return {};
@@ -123,17 +132,46 @@ QIcon Fetcher::operator()(const std::string& path)
 {
     const QString file = QString::fromStdString(path);
     QIcon icon;
-    if (file.endsWith(QLatin1String(".app")))
-        icon = fromFile(QString::fromStdString(iconFileOfBundle(path)));
-    else
-        icon = named(QString::fromStdString(iconNameOfEntry(path)));
-    return icon.isNull() ? generic() : icon;
+    IconSource source;
+    if (file.endsWith(QLatin1String(".app"))) {
+        source.file = QString::fromStdString(iconFileOfBundle(path));
+        icon = fromFile(source.file);
+    } else {
+        icon = named(QString::fromStdString(iconNameOfEntry(path)), source);
+    }
+    if (icon.isNull()) {
+        icon = generic();
+        source = m_genericSource;
+    }
+    m_sourceOf.insert_or_assign(path, source);
+    return icon;
+}
+
+std::optional<std::string> Fetcher::fileDrawnAt(const std::string& path, QSize size) const
+{
+    const auto found = m_sourceOf.find(path);
+    if (found == m_sourceOf.end())
+        return std::nullopt;
+    const IconSource& source = found->second;
+    if (!source.file.isEmpty())
+        return source.file.toStdString();
+    if (source.themeName.isEmpty())
+        return std::nullopt; // the painted stand-in
+    // The file Qt's theme engine draws for that size: the same choice it makes when the
+    // icon is asked for a picture of it.
+    const QThemeIconInfo info = QIconLoader::instance()->loadIcon(source.themeName);
+    const QIconLoaderEngineEntry* entry = QIconLoaderEngine::entryForSize(info, size);
+    if (entry == nullptr || entry->filename.isEmpty())
+        return std::nullopt;
+    return entry->filename.toStdString();
 }
 
 void Fetcher::forget()
 {
     m_byName.clear();
+    m_sourceOf.clear();
     m_generic = QIcon();
+    m_genericSource = {};
     // Qt keeps what it read of the themes, their folders and each icon's files, until the
     // search path is set; setting the same one again makes it read them afresh.
     QIcon::setThemeSearchPaths(QIcon::themeSearchPaths());
@@ -142,24 +180,28 @@ void Fetcher::forget()
     QPixmapCache::clear();
 }
 
-QIcon Fetcher::named(const QString& name)
+QIcon Fetcher::named(const QString& name, IconSource& source)
 {
     if (name.isEmpty())
         return {};
-    if (QDir::isAbsolutePath(name))
+    if (QDir::isAbsolutePath(name)) {
+        source.file = name;
         return fromFile(name);
+    }
     const std::string key = name.toStdString();
-    if (const auto found = m_byName.find(key); found != m_byName.end())
-        return found->second;
-    QIcon icon = lookUp(name);
-    m_byName.emplace(key, icon);
+    if (const auto found = m_byName.find(key); found != m_byName.end()) {
+        source = found->second.source;
+        return found->second.icon;
+    }
+    QIcon icon = lookUp(name, &source);
+    m_byName.emplace(key, Found {icon, source});
     return icon;
 }
 
 QIcon Fetcher::generic()
 {
     if (m_generic.isNull()) {
-        m_generic = lookUp(QStringLiteral("application-x-executable"));
+        m_generic = lookUp(QStringLiteral("application-x-executable"), &m_genericSource);
         if (m_generic.isNull())
             m_generic = paintedGenericIcon();
     }
@@ -200,10 +242,31 @@ void setUpTheme()
     QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
 }
 
+namespace {
+
+std::weak_ptr<Fetcher>& sharedFetcher()
+{
+    static std::weak_ptr<Fetcher> fetcher;
+    return fetcher;
+}
+
+} // namespace
+
+std::optional<std::string> fileDrawnAt(const std::string& path, QSize size)
+{
+    const auto fetcher = sharedFetcher().lock();
+    return fetcher ? fetcher->fileDrawnAt(path, size) : std::nullopt;
+}
+
 void installShared()
 {
     setUpTheme();
+    // Qt's icon engines keep every picture they draw in the pixmap cache, but each icon
+    // is drawn once, fitted and kept by the views: those copies are never used again.
+    // The cache stays large enough for the style's own pictures.
+    QPixmapCache::setCacheLimit(pixmapCacheKilobytes);
     auto fetcher = std::make_shared<Fetcher>();
+    sharedFetcher() = fetcher;
     IconCache<QIcon>::shared().setFetch([fetcher](const std::string& path) { return (*fetcher)(path); },
                                         [fetcher] { fetcher->forget(); });
 }

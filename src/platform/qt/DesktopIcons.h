@@ -4,6 +4,7 @@
 
 #include <QIcon>
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -21,20 +22,39 @@ void setUpTheme();
 // bundle's ICNS file ("Contents/Resources/<CFBundleIconFile>", read through Qt's image
 // plugin); the theme's generic application icon otherwise. Theme look-ups are
 // remembered, misses too, so a missing icon is looked for once until forget().
+// Where an icon came from: a name in the icon theme, or a file; neither for the
+// painted stand-in.
+struct IconSource {
+    QString themeName;
+    QString file;
+};
+
 class Fetcher {
 public:
     QIcon operator()(const std::string& path);
     // The refresh command: forgets the look-ups, hits and misses, and the pictures Qt
     // decoded, so that icons installed or replaced since are found.
     void forget();
+    // The file the icon fetched for `path` is drawn from when asked for a picture of
+    // `size` pixels; nothing before it was fetched, or for the painted stand-in.
+    std::optional<std::string> fileDrawnAt(const std::string& path, QSize size) const;
 
 private:
-    QIcon named(const QString& name);
+    struct Found {
+        QIcon icon; // null: not in the theme
+        IconSource source;
+    };
+    QIcon named(const QString& name, IconSource& source);
     QIcon generic();
 
-    std::unordered_map<std::string, QIcon> m_byName; // a null icon: not in the theme
+    std::unordered_map<std::string, Found> m_byName;
+    std::unordered_map<std::string, IconSource> m_sourceOf; // by application path
     QIcon m_generic;
+    IconSource m_genericSource;
 };
+
+// The shared fetcher's fileDrawnAt(), once installShared() ran.
+std::optional<std::string> fileDrawnAt(const std::string& path, QSize size);
 
 // setUpTheme() and a Fetcher into IconCache<QIcon>::shared(), whose removeImages() then
 // makes the fetcher forget. Call once at start-up, before the first icon is drawn.

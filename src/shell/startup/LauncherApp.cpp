@@ -1,11 +1,14 @@
 #include "shell/startup/LauncherApp.h"
 
+#include "catalog/IconPictureStore.h"
 #include "localization/L.h"
 #include "model/LauncherModel.h"
 #include "platform/linux/DesktopEntryLauncher.h"
+#include "platform/linux/FreeMemory.h"
 #include "shell/instance/ModelCommands.h"
 #include "shell/menus/ShellMenus.h"
 #include "shell/menus/VisibilityController.h"
+#include "shell/startup/AfterFirstFrame.h"
 #include "shell/startup/FrameTrace.h"
 #include "shell/startup/ProgramQuit.h"
 #include "shell/startup/ProgramVersion.h"
@@ -13,6 +16,7 @@
 #include "shell/window/GlobalToggle.h"
 #include "shell/window/LauncherWindow.h"
 #include "shell/window/LauncherWindowController.h"
+#include "views/KeptIconPictures.h"
 
 #include <QApplication>
 #include <QAction>
@@ -53,6 +57,8 @@ LauncherApp::LauncherApp(ShellServices& services, Options options)
 LauncherApp::~LauncherApp()
 {
     m_model->removeObserver(this);
+    if (m_iconPictureWriter.joinable())
+        m_iconPictureWriter.join();
 }
 
 void LauncherApp::start()
@@ -73,6 +79,40 @@ void LauncherApp::start()
     updateHistoryItems();
     if (m_frameTrace)
         m_frameTrace->watch(&m_controller->window());
+
+    // 9. The menus speak the new language at once.
+    m_languageSwitch = L::observeLanguageSwitch([this](AppLanguage) {
+        m_qtTranslation.apply(m_services.preferences);
+        installMainMenu(makeMainMenu());
+    });
+
+    // 10. Another program taking the focus fades the launcher out.
+    m_applicationState = QGuiApplication::applicationState();
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &LauncherApp::applicationStateChanged);
+
+    // 11. The launcher is shown as soon as the program has started.
+    m_controller->show();
+
+    // The rest is not drawn in the first frame and not needed before it: it comes during
+    // the fade-in, which starts that much sooner.
+    afterFirstFrame(m_controller->window(), [this] { startDesktopServices(); });
+
+    if (!m_options.screenshot.empty()) {
+        const int settled = static_cast<int>(LauncherWindowController::fadeDuration * 1000) + 200;
+        QTimer::singleShot(settled, this, &LauncherApp::saveScreenshot);
+    }
+}
+
+void LauncherApp::startDesktopServices()
+{
+    // The icons of the first frame are what the next start's first frame needs: those
+    // made ahead from here on would only make its reading longer.
+    keepIconPictures();
+    // Start-up freed more than it keeps (the screen read for the backdrop, the scan, the
+    // icon files decoded for the first page); a launcher that stays resident gives that
+    // back once the fade-in is over.
+    const int faded = static_cast<int>(LauncherWindowController::fadeDuration * 1000) + 100;
+    QTimer::singleShot(faded, this, [] { returnFreedMemory(); });
 
     // 4. to 7.: taskbar and tray presence with their closures, the settings menu behind
     //    the settings button, and the update checker.
@@ -96,24 +136,20 @@ void LauncherApp::start()
                                    toggle->addToDesktop(dialogs);
                                });
     m_globalToggle->start();
+}
 
-    // 9. The menus speak the new language at once.
-    m_languageSwitch = L::observeLanguageSwitch([this](AppLanguage) {
-        m_qtTranslation.apply(m_services.preferences);
-        installMainMenu(makeMainMenu());
+void LauncherApp::keepIconPictures()
+{
+    KeptIconPictures::shared().stopKeeping();
+    IconPictureStore* store = std::exchange(m_options.iconPictures, nullptr);
+    if (store == nullptr)
+        return;
+    // An atomic write waits for the disk: never in a frame's way.
+    m_iconPictureWriter = std::thread([store] {
+        store->saveIfChanged();
+        // Not needed again this run: its pictures are the views' now.
+        *store = IconPictureStore(store->path());
     });
-
-    // 10. Another program taking the focus fades the launcher out.
-    m_applicationState = QGuiApplication::applicationState();
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, &LauncherApp::applicationStateChanged);
-
-    // 11. The launcher is shown as soon as the program has started.
-    m_controller->show();
-
-    if (!m_options.screenshot.empty()) {
-        const int settled = static_cast<int>(LauncherWindowController::fadeDuration * 1000) + 200;
-        QTimer::singleShot(settled, this, &LauncherApp::saveScreenshot);
-    }
 }
 
 void LauncherApp::applicationStateChanged(Qt::ApplicationState state)

@@ -11,8 +11,10 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 class FrameTrace;
+class IconPictureStore;
 class QAction;
 class GlobalToggle;
 class LauncherModel;
@@ -29,6 +31,9 @@ public:
     struct Options {
         // Save a picture of the launcher window here once it is drawn, then quit.
         std::string screenshot;
+        // Where the icons of the first frames are kept for the next start; written once
+        // the launcher has faded in. Not owned; outlives this.
+        IconPictureStore* iconPictures = nullptr;
     };
 
     // Creates the model, which loads the layout and scans the installed applications.
@@ -41,7 +46,9 @@ public:
     LauncherWindowController* controller() { return m_controller.get(); }
     ShellMenus* menus() { return m_menus.get(); }
 
-    // The start-up wiring, once the event loop runs; ends by showing the launcher.
+    // The start-up wiring, once the event loop runs: the launcher is shown first, the
+    // taskbar and tray presence, settings menu, update checks and hot key follow once its
+    // first frame is drawn (menus() is null until then).
     void start();
     // The program became the active application (Qt::ApplicationActive): shows the
     // launcher unless it or another window is up.
@@ -60,6 +67,11 @@ public:
 
 private:
     void closeLauncher();
+    // Taskbar and tray presence, the settings menu, the update checker and the hot key.
+    void startDesktopServices();
+    // Writes the icons drawn so far for the next start, away from the main thread, and
+    // keeps no more.
+    void keepIconPictures();
     // A new menu bar with the application and Edit menus in the current language; it
     // belongs to nothing until installMainMenu().
     QMenuBar* makeMainMenu();
@@ -87,6 +99,7 @@ private:
     QPointer<QAction> m_redoItem;
     QtTranslation m_qtTranslation;
     std::unique_ptr<FrameTrace> m_frameTrace;
+    std::thread m_iconPictureWriter;
     Qt::ApplicationState m_applicationState = Qt::ApplicationInactive;
     // Last, so that it ends first: the menus follow the language while the rest is alive.
     Subscription m_languageSwitch;

@@ -53,6 +53,8 @@ protected:
         services = std::make_unique<ShellServices>(*preferences, ShellServices::Rescans::onCallingThread);
         app = std::make_unique<LauncherApp>(*services, LauncherApp::Options {});
         app->start();
+        // The tray, the settings menu and the hot key come once the first frame is drawn.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return app->menus() != nullptr; }, 3000));
     }
 
     ~LauncherAppTest() override
@@ -280,6 +282,51 @@ TEST_F(LauncherAppTest, EveryQuitEndsTheProgramWhetherTheLauncherIsShownFadingOr
         EXPECT_TRUE(ended) << "the program still ran";
         EXPECT_TRUE(std::filesystem::exists(layout)) << "quitting did not save the layout";
     }
+}
+
+} // namespace
+
+namespace {
+
+// Notes when the first paint of a window's widgets happened, by the menus' presence then.
+class PaintWatch final : public QObject {
+public:
+    std::function<bool()> menusExist;
+    bool painted = false;
+    bool menusAtFirstPaint = false;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!painted && event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window()->windowTitle() == QStringLiteral("Tilewarden")) {
+            painted = true;
+            menusAtFirstPaint = menusExist();
+        }
+        return false;
+    }
+};
+
+// The first frame is not kept waiting for the tray, the settings menu, the update checker
+// or the hot key: they come once it is drawn, while the launcher fades in.
+TEST_F(LauncherAppTest, TheFirstFrameComesBeforeTheMenusTrayAndHotKey)
+{
+    app.reset();
+    PaintWatch watch;
+    watch.menusExist = [this] { return app && app->menus() != nullptr; };
+    qApp->installEventFilter(&watch);
+    app = std::make_unique<LauncherApp>(*services, LauncherApp::Options {});
+    app->start();
+    EXPECT_TRUE(controller().isShown());
+    EXPECT_EQ(app->menus(), nullptr);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->menus() != nullptr; }, 3000));
+    qApp->removeEventFilter(&watch);
+    EXPECT_TRUE(watch.painted);
+    EXPECT_FALSE(watch.menusAtFirstPaint);
+    // Once there, the hot key's menus work as before: the tray menu offers Quit.
+    QMenu trayMenu;
+    app->menus()->visibility().buildTrayMenu(&trayMenu);
+    EXPECT_FALSE(trayMenu.actions().isEmpty());
 }
 
 } // namespace
