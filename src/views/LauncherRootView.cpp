@@ -34,7 +34,7 @@ constexpr double topRowY = 40;
 constexpr double topRowSpacing = 12;
 constexpr double dotsBottomPadding = 26;
 // Between the notice that changes cannot be saved and the page dots under it.
-constexpr double noticeAboveDots = 14;
+constexpr double noticeAboveDots = 6;
 constexpr int noticeMaxWidth = 720;
 constexpr double folderOpenDim = 0.2;
 constexpr double noResultsFontSize = 22;
@@ -435,10 +435,14 @@ void LauncherRootView::layOutChrome(double now)
                      static_cast<int>(std::round(height - dotsBottomPadding - m_pageDots->height())));
     setWidgetOpacity(m_pageDots, presented * std::clamp(m_dotsShown.value(now), 0.0, 1.0));
 
-    // Above the page dots, where it covers no control and no text being typed.
+    // Between the last row of tiles and the page dots, where it covers no tile, no control
+    // and no text being typed; just above the dots when the grid leaves no room.
+    const double dotsTop = height - dotsBottomPadding - PageDots::square;
+    const double gridBottom = m_metrics.tileRect(m_metrics.cellCenter(m_metrics.perPage() - 1)).maxY();
+    const double noticeTop = std::min((gridBottom + dotsTop - SaveProblemNotice::height) / 2,
+                                      dotsTop - noticeAboveDots - SaveProblemNotice::height);
     m_saveProblemNotice->move(static_cast<int>(std::round((width - m_saveProblemNotice->width()) / 2)),
-                              static_cast<int>(std::round(height - dotsBottomPadding - PageDots::square
-                                                          - noticeAboveDots - SaveProblemNotice::height)));
+                              static_cast<int>(std::round(noticeTop)));
     setWidgetOpacity(m_saveProblemNotice, m_model.saveProblem() ? presented : 0);
 
     m_folderPanel->layOutControls(now, presented);

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr double fontSize = 14;
-constexpr int padding = 18;
+constexpr double fontSize = 13;
+constexpr int padding = 14;
 
 } // namespace
 

@@ -15,7 +15,7 @@ public:
     void setText(const QString& text, int maxWidth);
     const QString& text() const { return m_text; }
 
-    static constexpr int height = 36;
+    static constexpr int height = 28;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

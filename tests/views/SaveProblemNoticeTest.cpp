@@ -31,7 +31,7 @@ class SaveProblemNoticeTest : public ViewFixture { };
 
 TEST_F(SaveProblemNoticeTest, AppearsOnceForARunOfFailuresAndGoesWhenASaveSucceeds)
 {
-    installApps(12);
+    installApps(40);
     makeModel();
     makeView();
     SaveProblemNotice* notice = view().saveProblemNotice();
@@ -55,9 +55,18 @@ TEST_F(SaveProblemNoticeTest, AppearsOnceForARunOfFailuresAndGoesWhenASaveSuccee
     EXPECT_NEAR(placed.center().x(), view().width() / 2, 1);
     EXPECT_GT(placed.top(), view().height() / 2);
     EXPECT_LE(placed.bottom(), view().height());
+    // Below the tiles of a full page, so that no name is hidden under it.
+    model().goToPage(0);
+    sync();
+    finishAnimations();
+    for (const auto& entry : model().visibleEntries(model().displayedItems())) {
+        const Rect tile = model().metrics().tileRect(entry.center);
+        EXPECT_LT(tile.maxY(), placed.top()) << entry.id();
+    }
 
-    // Light text on a dark capsule.
+    // Light text on a dark capsule; the picture is kept for a person to look at.
     const QImage image = render();
+    image.save(QString::fromStdString(artifactPath("save-problem-notice.png")));
     int brightest = 0;
     for (int x = placed.left(); x <= placed.right(); ++x)
         brightest = std::max(brightest, qGray(image.pixel(x, placed.center().y())));
