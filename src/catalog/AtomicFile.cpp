@@ -36,9 +36,9 @@ std::string temporaryPrefix(std::string_view target)
     return "." + std::string(target) + ".tmp-";
 }
 
-Error failure(std::string_view what, const std::string& path, int error)
+WriteError failure(std::string_view what, const std::string& path, int error)
 {
-    return Error {std::string(what) + " " + path + ": " + std::system_category().message(error)};
+    return WriteError {{std::string(what) + " " + path + ": " + std::system_category().message(error)}, error};
 }
 
 // Nothing else writes our files (one instance per user), so every temporary of the
@@ -95,14 +95,20 @@ std::string resolvedTarget(const std::string& path)
     return resolved;
 }
 
+// A temporary file's path, or why it could not be made (then it is gone).
+struct Temporary {
+    std::string path;
+    std::optional<WriteError> failure;
+};
+
 // A new temporary next to the target holding `bytes`, flushed to disk, with the old
-// file's owner and mode when there is one; its path, or why it failed (then it is gone).
-Expected<std::string> writeTemporary(const PathParts& parts, std::string_view bytes, const struct stat* old)
+// file's owner and mode when there is one.
+Temporary writeTemporary(const PathParts& parts, std::string_view bytes, const struct stat* old)
 {
     std::string temporary = parts.folder + "/" + temporaryPrefix(parts.name) + std::string(uniqueLength, 'X');
     const int fd = mkostemp(temporary.data(), O_CLOEXEC); // O_EXCL, mode 0600
     if (fd < 0)
-        return failure("cannot create a temporary file in", parts.folder, errno);
+        return {{}, failure("cannot create a temporary file in", parts.folder, errno)};
     if (old != nullptr) {
         // Ownership can only be kept by a privileged process; otherwise it is ours anyway.
         [[maybe_unused]] const int ignored = fchown(fd, old->st_uid, old->st_gid);
@@ -116,9 +122,9 @@ Expected<std::string> writeTemporary(const PathParts& parts, std::string_view by
     }
     if (!ok) {
         unlink(temporary.c_str());
-        return failure("cannot write", temporary, error);
+        return {{}, failure("cannot write", temporary, error)};
     }
-    return temporary;
+    return {std::move(temporary), std::nullopt};
 }
 
 // rename() that fails instead of replacing an existing file.
@@ -146,7 +152,7 @@ bool isTemporaryOf(std::string_view name, std::string_view target)
     return std::all_of(unique.begin(), unique.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
 }
 
-Expected<Written> write(const std::string& path, std::string_view bytes)
+WriteResult write(const std::string& path, std::string_view bytes)
 {
     const std::string target = resolvedTarget(path);
     const PathParts parts = split(target);
@@ -155,30 +161,30 @@ Expected<Written> write(const std::string& path, std::string_view bytes)
     const bool hasOld = stat(target.c_str(), &old) == 0;
     // rename() would replace a FIFO or a device node too; those are not ours to replace.
     if (hasOld && !S_ISREG(old.st_mode))
-        return Error {"not a regular file: " + target};
-    auto temporary = writeTemporary(parts, bytes, hasOld ? &old : nullptr);
-    if (!temporary)
-        return temporary.error();
-    if (std::rename(temporary->c_str(), target.c_str()) != 0) {
+        return WriteError {{"not a regular file: " + target}};
+    const auto temporary = writeTemporary(parts, bytes, hasOld ? &old : nullptr);
+    if (temporary.failure)
+        return *temporary.failure;
+    if (std::rename(temporary.path.c_str(), target.c_str()) != 0) {
         const int error = errno;
-        unlink(temporary->c_str());
+        unlink(temporary.path.c_str());
         return failure("cannot replace", target, error);
     }
     syncFolder(parts.folder);
-    return Written {};
+    return {};
 }
 
 Expected<Written> create(const std::string& path, std::string_view bytes)
 {
     const PathParts parts = split(path);
     removeStaleTemporaries(parts);
-    auto temporary = writeTemporary(parts, bytes, nullptr);
-    if (!temporary)
-        return temporary.error();
-    if (renameNoReplace(*temporary, path) != 0) {
+    const auto temporary = writeTemporary(parts, bytes, nullptr);
+    if (temporary.failure)
+        return Error(*temporary.failure);
+    if (renameNoReplace(temporary.path, path) != 0) {
         const int error = errno;
-        unlink(temporary->c_str());
-        return failure("cannot create", path, error);
+        unlink(temporary.path.c_str());
+        return Error(failure("cannot create", path, error));
     }
     syncFolder(parts.folder);
     return Written {};
@@ -187,7 +193,7 @@ Expected<Written> create(const std::string& path, std::string_view bytes)
 Expected<Written> move(const std::string& from, const std::string& to)
 {
     if (renameNoReplace(from, to) != 0)
-        return failure("cannot move " + from + " to", to, errno);
+        return Error(failure("cannot move " + from + " to", to, errno));
     syncFolder(split(to).folder);
     return Written {};
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Whole-file reads and crash-safe whole-file writes. A reader, or the next start after
 // a crash or a power cut, sees either the old content or the new one, never a mix.
@@ -14,6 +15,26 @@ namespace atomic_file {
 // What a write that has nothing to return yields on success.
 struct Written { };
 
+// Why write() failed: the description a user may be shown, and the errno behind it
+// (0 when no system call failed, as for a path that names a folder or a device).
+struct WriteError : Error {
+    int systemError = 0;
+};
+
+// What write() returns: success, or why the old file is still there.
+class [[nodiscard]] WriteResult {
+public:
+    WriteResult() = default;
+    WriteResult(WriteError error) : m_error(std::move(error)) { }
+
+    bool hasValue() const { return !m_error.has_value(); }
+    explicit operator bool() const { return hasValue(); }
+    const WriteError& error() const { return *m_error; }
+
+private:
+    std::optional<WriteError> m_error;
+};
+
 // Replaces the file at `path` with `bytes`: a temporary file in the same folder
 // (".<name>.tmp-XXXXXX", created exclusively, mode 0600 or the old file's mode) is
 // written, flushed to disk, renamed over the target, and the folder is flushed. On
@@ -21,7 +42,7 @@ struct Written { };
 // untouched. A symbolic link at `path` is kept: its target is replaced instead.
 // Temporaries of earlier writes to the same name that a killed process left behind
 // are removed first.
-Expected<Written> write(const std::string& path, std::string_view bytes);
+WriteResult write(const std::string& path, std::string_view bytes);
 
 // Like write(), but never replaces anything: fails when `path` exists already.
 Expected<Written> create(const std::string& path, std::string_view bytes);

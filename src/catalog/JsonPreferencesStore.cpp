@@ -49,8 +49,9 @@ std::string folderOf(const std::string& path)
 
 } // namespace
 
-JsonPreferencesStore::JsonPreferencesStore(std::string path)
+JsonPreferencesStore::JsonPreferencesStore(std::string path, WriteFile writeFile)
     : m_path(std::move(path))
+    , m_writeFile(std::move(writeFile))
     , m_values(std::make_unique<json>(json::object()))
 {
     if (auto values = readObject(m_path))
@@ -179,7 +180,20 @@ void JsonPreferencesStore::write()
     } catch (const json::exception&) {
         return; // cannot happen: keys and texts are checked, the file was parsed as UTF-8
     }
-    // A failure keeps the value for this run only: the store has no one to tell, and the
-    // next change writes the whole file again.
-    (void)atomic_file::write(m_path, bytes);
+    // A failure keeps the value in memory; every later write is of the whole file, so it
+    // catches up with all the changes since.
+    const auto written = m_writeFile(m_path, bytes);
+    m_unsaved = !written;
+    m_saves.notify(written ? std::nullopt : std::optional(saveFailureOf(written.error().systemError)));
+}
+
+Subscription JsonPreferencesStore::observeSaves(std::function<void(std::optional<SaveFailure>)> observer)
+{
+    return m_saves.subscribe(std::move(observer));
+}
+
+void JsonPreferencesStore::saveAgain()
+{
+    if (m_unsaved)
+        write();
 }

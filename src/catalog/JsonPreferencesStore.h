@@ -1,7 +1,10 @@
 #pragma once
 
+#include "base/ObserverList.h"
+#include "catalog/AtomicFile.h"
 #include "platform/PreferencesStore.h"
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -20,7 +23,10 @@
 // Values of other types (written by hand, or by a later version) are kept as they are.
 class JsonPreferencesStore final : public PreferencesStore {
 public:
-    explicit JsonPreferencesStore(std::string path = defaultPath());
+    using WriteFile = std::function<atomic_file::WriteResult(const std::string& path, std::string_view bytes)>;
+
+    // `writeFile` replaces the file; tests make it fail as a full or read-only disk would.
+    explicit JsonPreferencesStore(std::string path = defaultPath(), WriteFile writeFile = atomic_file::write);
     ~JsonPreferencesStore() override;
     JsonPreferencesStore(const JsonPreferencesStore&) = delete;
     JsonPreferencesStore& operator=(const JsonPreferencesStore&) = delete;
@@ -39,12 +45,19 @@ public:
     void setTexts(std::string_view key, const std::vector<std::string>& value) override;
     void remove(std::string_view key) override;
 
+    Subscription observeSaves(std::function<void(std::optional<SaveFailure>)> observer) override;
+    void saveAgain() override;
+
 private:
     const nlohmann::json* find(std::string_view key) const;
     void set(std::string_view key, nlohmann::json value);
     void write();
 
     std::string m_path;
+    WriteFile m_writeFile;
     std::unique_ptr<nlohmann::json> m_values; // always an object
     bool m_damagedFileInPlace = false;
+    // The last write failed: the file holds less than m_values.
+    bool m_unsaved = false;
+    ObserverList<std::optional<SaveFailure>> m_saves;
 };

@@ -38,6 +38,20 @@ bool exists(const std::string& path)
     return lstat(path.c_str(), &status) == 0;
 }
 
+atomic_file::WriteResult removeFile(const std::string& path)
+{
+    if (unlink(path.c_str()) == 0 || errno == ENOENT)
+        return {};
+    const int error = errno;
+    return atomic_file::WriteError {{"cannot remove " + path + ": " + std::strerror(error)}, error};
+}
+
+// A save refused before anything was written: the file in place must not be replaced.
+atomic_file::WriteError refusal(const std::string& why)
+{
+    return atomic_file::WriteError {{why}};
+}
+
 } // namespace
 
 LayoutStore::LayoutStore(Options options)
@@ -49,6 +63,10 @@ LayoutStore::LayoutStore(Options options)
         m_options.now = systemNow;
     if (!m_options.readLayoutFile)
         m_options.readLayoutFile = [](const std::string& path) { return atomic_file::readContent(path); };
+    if (!m_options.writeFile)
+        m_options.writeFile = atomic_file::write;
+    if (!m_options.removeFile)
+        m_options.removeFile = removeFile;
 }
 
 LayoutStore LayoutStore::standard()
@@ -89,22 +107,22 @@ LayoutBackups LayoutStore::backups() const
     });
 }
 
-bool LayoutStore::save(const Layout& items)
+atomic_file::WriteResult LayoutStore::save(const Layout& items)
 {
     const auto bytes = layout_files::encodeLayout(items);
     if (!bytes)
-        return false;
+        return refusal("cannot encode the layout");
     if (m_unreadLayoutInPlace) {
         if (exists(layoutPath()))
-            return false;
+            return refusal(layoutFileName() + " could not be read and is kept as it is");
         m_unreadLayoutInPlace = false; // removed by hand meanwhile: nothing left to protect
     }
     if (m_damagedLayoutInPlace) {
         if (!setDamagedLayoutAside())
-            return false;
+            return refusal(layoutFileName() + " is damaged and could not be set aside");
         m_damagedLayoutInPlace = false;
     }
-    return atomic_file::write(layoutPath(), *bytes).hasValue();
+    return m_options.writeFile(layoutPath(), *bytes);
 }
 
 Layout LayoutStore::loadLayout()
@@ -164,11 +182,13 @@ LayoutReconciler::MissingApps LayoutStore::loadMissingApps() const
     return layout_files::decodeMissingApps(*bytes).value_or(LayoutReconciler::MissingApps {});
 }
 
-bool LayoutStore::saveMissingApps(const LayoutReconciler::MissingApps& missing) const
+atomic_file::WriteResult LayoutStore::saveMissingApps(const LayoutReconciler::MissingApps& missing) const
 {
     const std::string path = missingAppsPath();
     if (missing.empty())
-        return unlink(path.c_str()) == 0 || errno == ENOENT;
+        return m_options.removeFile(path);
     const auto bytes = layout_files::encodeMissingApps(missing);
-    return bytes && atomic_file::write(path, *bytes).hasValue();
+    if (!bytes)
+        return refusal("cannot encode the missing applications");
+    return m_options.writeFile(path, *bytes);
 }

@@ -10,8 +10,8 @@
 #include <string>
 
 // The files of the support folder: the layout and the memory of vanished applications,
-// one pair for normal mode and one for demo mode. Storage failures are silent to the
-// user; the results only tell callers and tests what happened.
+// one pair for normal mode and one for demo mode. A save that fails says why (with the
+// errno behind it), and leaves the file as it was: telling the user is the model's.
 //
 // A layout file that cannot be used is never lost: it is moved aside as
 // "layout-unreadable-<stamp>.json" (with "-2", "-3", … before ".json" when that name is
@@ -38,6 +38,11 @@ public:
         std::function<Timestamp()> now;
         // Reads the layout file; atomic_file::readContent by default. Tests make it fail.
         std::function<atomic_file::Content(const std::string&)> readLayoutFile;
+        // Writes a whole file in place of the old one; atomic_file::write by default.
+        // Tests make it fail as a full or read-only disk would.
+        std::function<atomic_file::WriteResult(const std::string& path, std::string_view bytes)> writeFile;
+        // Removes a file, a missing one counting as removed; unlink by default.
+        std::function<atomic_file::WriteResult(const std::string& path)> removeFile;
     };
 
     explicit LayoutStore(Options options);
@@ -60,18 +65,17 @@ public:
     // in demo mode.
     LayoutBackups backups() const;
 
-    // Writes the whole layout atomically. False when it was not written; the old file
-    // is then unchanged.
-    virtual bool save(const Layout& items);
+    // Writes the whole layout atomically. On failure the old file is unchanged.
+    virtual atomic_file::WriteResult save(const Layout& items);
     // The saved layout; empty when there is none or it cannot be used (then set aside),
     // and empty when it could not be read (then left in place and protected from saves).
     virtual Layout loadLayout();
 
     // Empty when the file is missing or damaged; a damaged memory is not set aside.
     virtual LayoutReconciler::MissingApps loadMissingApps() const;
-    // Writes the memory atomically, or deletes the file when the memory is empty.
-    // False when that failed (a missing file to delete counts as done).
-    virtual bool saveMissingApps(const LayoutReconciler::MissingApps& missing) const;
+    // Writes the memory atomically, or deletes the file when the memory is empty (a
+    // missing file to delete counts as done). On failure the old file is unchanged.
+    virtual atomic_file::WriteResult saveMissingApps(const LayoutReconciler::MissingApps& missing) const;
 
 private:
     std::string layoutFileName() const;

@@ -276,6 +276,38 @@ std::string noSuchBackup(std::string_view name)
     return fill(texts().noSuchBackup, {name});
 }
 
+std::string rescanFailed()
+{
+    return std::string(texts().rescanFailed);
+}
+
+namespace {
+
+std::string_view saveFailureReason(SaveFailure failure)
+{
+    const StringTable& table = texts();
+    switch (failure) {
+    case SaveFailure::noSpace: return table.saveNoSpace;
+    case SaveFailure::readOnly: return table.saveReadOnly;
+    case SaveFailure::permission: return table.savePermission;
+    case SaveFailure::ioError: return table.saveIOError;
+    case SaveFailure::other: break;
+    }
+    return table.saveOther;
+}
+
+} // namespace
+
+std::string layoutNotSaved(SaveFailure failure)
+{
+    return fill(texts().layoutNotSaved, {saveFailureReason(failure)});
+}
+
+std::string saveProblemNotice(SaveFailure failure)
+{
+    return fill(texts().saveProblemNotice, {saveFailureReason(failure)});
+}
+
 std::string folderKind(long long appCount)
 {
     const StringTable& table = texts();

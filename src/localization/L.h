@@ -22,6 +22,7 @@
 // Everything here runs on the main thread; the current language is a plain process-wide
 // value without locking.
 
+#include "base/SaveFailure.h"
 #include "base/Subscription.h"
 #include "localization/AppLanguage.h"
 
@@ -162,6 +163,13 @@ std::string backupDamaged();
 std::string noSuchBackup(std::string_view name);
 // Followed by the reason.
 std::string backupNotMade();
+// The rescan command's failure title.
+std::string rescanFailed();
+// A failed save of the layout, after a command's failure title: why, and that the layout on
+// disk is unchanged ("the disk is full. The layout on disk is unchanged.").
+std::string layoutNotSaved(SaveFailure failure);
+// The launcher's notice while changes cannot be saved: why, and that they are kept.
+std::string saveProblemNotice(SaveFailure failure);
 // Why a chosen file is refused before it is read.
 std::string importNotRegularFile();
 std::string importFileTooLarge();

@@ -122,6 +122,15 @@ struct StringTable {
     std::string_view backupDamaged;
     std::string_view noSuchBackup; // name, quoted
     std::string_view backupNotMade;
+    std::string_view rescanFailed;
+    // Why a save failed, as a clause that follows a colon.
+    std::string_view saveNoSpace;
+    std::string_view saveReadOnly;
+    std::string_view savePermission;
+    std::string_view saveIOError;
+    std::string_view saveOther;
+    std::string_view layoutNotSaved;    // why
+    std::string_view saveProblemNotice; // why
 
     // The table of a real language; English for `system`, which callers resolve first.
     static const StringTable& of(AppLanguage language);

@@ -105,4 +105,12 @@ constinit const StringTable chineseStrings {
     .backupDamaged = "该备份已损坏，无法恢复。",
     .noSuchBackup = "没有名为“%1”的备份。",
     .backupNotMade = "无法备份当前布局，因此未恢复任何内容：",
+    .rescanFailed = "刷新失败",
+    .saveNoSpace = "磁盘已满",
+    .saveReadOnly = "磁盘为只读",
+    .savePermission = "Tilewarden 无权写入其文件夹",
+    .saveIOError = "磁盘报告了输入/输出错误",
+    .saveOther = "无法写入文件",
+    .layoutNotSaved = "%1。磁盘上的布局未更改。",
+    .saveProblemNotice = "更改未保存：%1。Tilewarden 运行期间会保留这些更改。",
 };

@@ -107,4 +107,12 @@ constinit const StringTable englishStrings {
     .backupDamaged = "The backup is damaged and cannot be restored.",
     .noSuchBackup = "There is no backup named “%1”.",
     .backupNotMade = "The current layout could not be backed up, so nothing was restored:",
+    .rescanFailed = "Refresh Failed",
+    .saveNoSpace = "the disk is full",
+    .saveReadOnly = "the disk is read-only",
+    .savePermission = "Tilewarden is not allowed to write to its folder",
+    .saveIOError = "the disk reported an input/output error",
+    .saveOther = "the file could not be written",
+    .layoutNotSaved = "%1. The layout on disk is unchanged.",
+    .saveProblemNotice = "Changes not saved: %1. They are kept while Tilewarden runs.",
 };

@@ -109,4 +109,12 @@ constinit const StringTable frenchStrings {
     .backupDamaged = "La sauvegarde est endommagée et ne peut pas être restaurée.",
     .noSuchBackup = "Aucune sauvegarde ne s’appelle «\u00A0%1\u00A0».",
     .backupNotMade = "La disposition actuelle n’a pas pu être sauvegardée, donc rien n’a été restauré\u00A0:",
+    .rescanFailed = "Échec de l’actualisation",
+    .saveNoSpace = "le disque est plein",
+    .saveReadOnly = "le disque est en lecture seule",
+    .savePermission = "Tilewarden n’a pas le droit d’écrire dans son dossier",
+    .saveIOError = "le disque a signalé une erreur d’entrée/sortie",
+    .saveOther = "le fichier n’a pas pu être écrit",
+    .layoutNotSaved = "%1. La disposition sur le disque est inchangée.",
+    .saveProblemNotice = "Modifications non enregistrées\u00A0: %1. Elles sont conservées tant que Tilewarden fonctionne.",
 };

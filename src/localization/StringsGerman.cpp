@@ -108,4 +108,12 @@ constinit const StringTable germanStrings {
     .backupDamaged = "Die Sicherung ist beschädigt und kann nicht wiederhergestellt werden.",
     .noSuchBackup = "Es gibt keine Sicherung namens „%1“.",
     .backupNotMade = "Die aktuelle Anordnung konnte nicht gesichert werden, daher wurde nichts wiederhergestellt:",
+    .rescanFailed = "Aktualisierung fehlgeschlagen",
+    .saveNoSpace = "Der Datenträger ist voll",
+    .saveReadOnly = "Der Datenträger ist schreibgeschützt",
+    .savePermission = "Tilewarden darf nicht in seinen Ordner schreiben",
+    .saveIOError = "Der Datenträger meldet einen Ein-/Ausgabefehler",
+    .saveOther = "Die Datei konnte nicht geschrieben werden",
+    .layoutNotSaved = "%1. Die Anordnung auf dem Datenträger ist unverändert.",
+    .saveProblemNotice = "Änderungen nicht gespeichert: %1. Sie bleiben erhalten, solange Tilewarden läuft.",
 };

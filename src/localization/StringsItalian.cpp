@@ -108,4 +108,12 @@ constinit const StringTable italianStrings {
     .backupDamaged = "Il backup è danneggiato e non può essere recuperato.",
     .noSuchBackup = "Non esiste un backup chiamato “%1”.",
     .backupNotMade = "Non è stato possibile fare il backup della disposizione attuale, quindi non è stato recuperato nulla:",
+    .rescanFailed = "Aggiornamento non riuscito",
+    .saveNoSpace = "il disco è pieno",
+    .saveReadOnly = "il disco è di sola lettura",
+    .savePermission = "Tilewarden non ha il permesso di scrivere nella sua cartella",
+    .saveIOError = "il disco ha segnalato un errore di input/output",
+    .saveOther = "non è stato possibile scrivere il file",
+    .layoutNotSaved = "%1. La disposizione sul disco è invariata.",
+    .saveProblemNotice = "Modifiche non salvate: %1. Restano finché Tilewarden è in esecuzione.",
 };

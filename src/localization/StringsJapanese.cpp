@@ -105,4 +105,12 @@ constinit const StringTable japaneseStrings {
     .backupDamaged = "このバックアップは破損しているため、復元できません。",
     .noSuchBackup = "「%1」という名前のバックアップはありません。",
     .backupNotMade = "現在のレイアウトをバックアップできなかったため、何も復元していません：",
+    .rescanFailed = "更新に失敗しました",
+    .saveNoSpace = "ディスクがいっぱいです",
+    .saveReadOnly = "ディスクは読み取り専用です",
+    .savePermission = "Tilewarden には自分のフォルダへの書き込み権限がありません",
+    .saveIOError = "ディスクが入出力エラーを報告しました",
+    .saveOther = "ファイルを書き込めませんでした",
+    .layoutNotSaved = "%1。ディスク上のレイアウトは変更されていません。",
+    .saveProblemNotice = "変更は保存されていません：%1。Tilewarden の実行中は保持されます。",
 };

@@ -108,4 +108,12 @@ constinit const StringTable spanishStrings {
     .backupDamaged = "La copia de seguridad está dañada y no se puede restaurar.",
     .noSuchBackup = "No hay ninguna copia de seguridad llamada “%1”.",
     .backupNotMade = "No se pudo guardar una copia de la disposición actual, así que no se restauró nada:",
+    .rescanFailed = "Error al actualizar",
+    .saveNoSpace = "el disco está lleno",
+    .saveReadOnly = "el disco es de solo lectura",
+    .savePermission = "Tilewarden no tiene permiso para escribir en su carpeta",
+    .saveIOError = "el disco informó de un error de entrada/salida",
+    .saveOther = "no se pudo escribir el archivo",
+    .layoutNotSaved = "%1. La disposición en el disco no ha cambiado.",
+    .saveProblemNotice = "Cambios sin guardar: %1. Se conservan mientras Tilewarden esté abierto.",
 };

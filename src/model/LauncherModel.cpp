@@ -28,6 +28,8 @@ LauncherModel::LauncherModel(LauncherModelEnvironment environment)
     , m_settings(LauncherSettings::read(m_env.preferences, L::language()))
     , m_dragSession(*this, m_env.mainQueue)
 {
+    m_preferencesSaves = m_env.preferences.observeSaves(
+        [this](std::optional<SaveFailure> failure) { saveFinished(StoredFile::preferences, failure); });
     m_layout.missingApps = m_env.layoutStore.loadMissingApps();
     m_layout.items = m_env.layoutStore.loadLayout();
     if (m_env.scan)
@@ -164,16 +166,17 @@ void LauncherModel::applyScan(const std::vector<AppInfo>& scan)
     const Layout reconciled = LayoutReconciler::reconcile(m_layout.items, scan, std::nullopt);
     auto restored = LayoutReconciler::restoreReturning(m_layout.items, reconciled, m_layout.missingApps,
                                                        m_env.clock.now());
-    if (restored.missing != m_layout.missingApps) {
+    const bool memoryChanged = restored.missing != m_layout.missingApps;
+    if (memoryChanged)
         m_layout.missingApps = std::move(restored.missing);
-        saveMissingApps();
-    }
     // Byte for byte: a path the scan now spells in another Unicode normal form is
     // canonically the same item, but only the installed spelling names the file.
     if (!sameSpelling(restored.items, m_layout.items)) {
         setItems(std::move(restored.items));
         save();
     }
+    if (memoryChanged)
+        saveMissingApps();
     clampPage();
 }
 
@@ -203,16 +206,6 @@ void LauncherModel::willShow()
     setScrollOffset(0);
     clampPage();
     refreshApps();
-}
-
-void LauncherModel::save()
-{
-    m_env.layoutStore.save(m_layout.items);
-}
-
-void LauncherModel::saveMissingApps()
-{
-    m_env.layoutStore.saveMissingApps(m_layout.missingApps);
 }
 
 WorkItemHandle LauncherModel::submitGuarded(double seconds, std::function<void()> work)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/SaveFailure.h"
+#include "base/Subscription.h"
 #include "catalog/AppInfo.h"
 #include "catalog/BackgroundTheme.h"
 #include "base/Expected.h"
@@ -29,10 +31,12 @@
 #include "model/PointerGesture.h"
 #include "model/ScrollEvent.h"
 #include "model/ScrollTracking.h"
+#include "model/StoredFile.h"
 #include "model/VisibleEntry.h"
 #include "platform/AnimationCurve.h"
 #include "platform/WorkItem.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -89,6 +93,9 @@ public:
     AppLanguage language() const { return m_settings.language; }
     const LauncherSettings& settings() const { return m_settings; }
     const LauncherLayout& layout() const { return m_layout; }
+    // Why a save failed, from the first failure of a run of them until nothing is left
+    // unsaved: the views show it, the model keeps its state and saves it again.
+    const std::optional<SaveFailure>& saveProblem() const { return m_saveProblem; }
 
     void setItems(Layout items);
     void setPage(long long page);
@@ -121,7 +128,21 @@ public:
     void applyScan(const std::vector<AppInfo>& scan);
     void refreshApps();
     void willShow();
+
+    // --- saving ------------------------------------------------------------------------
+    // Saves the layout, then whatever an earlier failed save left unsaved.
     void save();
+    // Saves again what failed to save: done when the launcher hides and at quit.
+    void retryFailedSaves();
+    // The one place where how a save ended becomes the model's state. A writer that
+    // finishes later calls it on the main thread with its result.
+    void saveFinished(StoredFile file, std::optional<SaveFailure> failure);
+    // While the layout on disk is not the one shown, why, worded for the user after a
+    // command's failure title ("the disk is full. The layout on disk is unchanged.").
+    Expected<void> layoutSaveResult() const;
+    // refreshApps() for a command that must answer whether its changes were saved: the
+    // scan runs on the calling thread, then what failed to save earlier is tried again.
+    Expected<void> refreshAppsNow();
 
     // --- geometry ----------------------------------------------------------------------
     GridMetrics metrics() const { return GridMetrics {m_size, m_settings.columns, m_settings.rows}; }
@@ -199,7 +220,9 @@ public:
 
     // --- exchange document -----------------------------------------------------------------------
     Expected<std::string> exportLayoutData() const;
-    // On failure the error carries the "not a layout" text and the model is untouched.
+    // On failure the error carries the "not a layout" text and the model is untouched, or,
+    // when the imported layout could not be saved, layoutSaveResult()'s text: the model
+    // then keeps the import and saves it again as after any failed save.
     Expected<void> importLayout(std::string_view bytes);
     // A document is far smaller; anything larger is refused before it is read.
     static constexpr std::size_t maxLayoutDocumentSize = 16 * 1024 * 1024;
@@ -234,7 +257,8 @@ public:
     //
     // Restores the backup called `name` (a name LayoutBackups::list() gives) with
     // restoreLayout(), after backing up the current layout. Fails, changing nothing, when
-    // there is no such backup, it is damaged, or the current layout could not be backed up.
+    // there is no such backup, it is damaged, or the current layout could not be backed up;
+    // fails with layoutSaveResult() when the restored layout could not be saved.
     Expected<void> restoreBackup(const std::string& name);
     // The backups there are, newest first.
     std::vector<LayoutBackups::Summary> backups() const;
@@ -282,7 +306,13 @@ private:
     void setTrackerLocation(Point location);
     void setMergeTarget(std::optional<std::string> id);
     void searchChanged(bool wasSearching);
+    // Saves the memory of vanished applications, but only once the layout it belongs to
+    // is saved: an app's remembered place must not go before the layout holding it is safe.
     void saveMissingApps();
+    void writeLayout();
+    void setSaveProblem(std::optional<SaveFailure> problem);
+    // The memory (when the layout is saved) and the preferences, if they wait to be saved.
+    void writeWaitingFiles();
     void applyDeferredScan();
     // What a scroll event does to the pager of the open folder or of the grid.
     void applyScrollStep(const Pager::Step& step, bool inFolder);
@@ -322,6 +352,10 @@ private:
     // The folder whose name is being typed, when the open step is its: the keystrokes
     // add to that step until the debounced save.
     std::optional<Uuid> m_renaming;
+    // Per StoredFile, why it is not saved as the model holds it.
+    std::array<std::optional<SaveFailure>, 3> m_unsaved;
+    std::optional<SaveFailure> m_saveProblem;
+    Subscription m_preferencesSaves;
 };
 
 class LauncherModel::EditStep {

@@ -7,8 +7,9 @@
 
 void LauncherModel::backUpBeforeCommand()
 {
-    // Made from what the user sees, which is also what the last save wrote. Not made (a
-    // full disk): the command goes on, since its step can be undone while the launcher runs.
+    // Made from what the user sees, which is what the last save wrote unless that failed.
+    // Not made (a full disk): the command goes on, since its step can be undone while the
+    // launcher runs.
     (void)m_env.layoutStore.backups().make(m_layout.items, m_layout.missingApps);
 }
 
@@ -32,5 +33,5 @@ Expected<void> LauncherModel::restoreBackup(const std::string& name)
     if (const auto made = backups.make(m_layout.items, m_layout.missingApps); !made)
         return Error {L::backupNotMade() + " " + made.error().description};
     restoreLayout(std::move(content->items), std::move(content->missingApps));
-    return {};
+    return layoutSaveResult();
 }

@@ -184,8 +184,9 @@ void LauncherModel::resetLayout()
     });
     // Applications that vanished earlier no longer return to old places.
     m_layout.missingApps.clear();
-    saveMissingApps();
+    // The memory goes only once the layout without it is saved.
     save();
+    saveMissingApps();
     goToPage(0);
 }
 

@@ -124,8 +124,9 @@ Expected<void> LauncherModel::importLayout(std::string_view bytes)
         setItems(std::move(reconciled));
     });
     m_layout.missingApps.clear();
-    saveMissingApps();
+    // The memory goes only once the layout without it is saved.
     save();
+    saveMissingApps();
     goToPage(0);
-    return {};
+    return layoutSaveResult();
 }

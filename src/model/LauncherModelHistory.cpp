@@ -123,16 +123,18 @@ void LauncherModel::restoreSnapshot(const LayoutSnapshot& state)
         if (itemsChange)
             setItems(std::move(restored.items));
     });
-    // Saved as the change being reversed saved them: only what it changed.
-    if (restored.missing != m_layout.missingApps) {
+    // Saved as the change being reversed saved them: only what it changed, the layout
+    // first, since the memory must not lose a place before the layout holding it is safe.
+    const bool memoryChanged = restored.missing != m_layout.missingApps;
+    if (memoryChanged)
         m_layout.missingApps = std::move(restored.missing);
-        saveMissingApps();
-    }
     if (itemsChange) {
         if (m_renameSave)
             m_renameSave->cancel();
         save();
     }
+    if (memoryChanged)
+        saveMissingApps();
     if (m_openFolderID && !folderIndex(*m_openFolderID)) {
         m_delivery.request(ModelIntent::endTextEditing());
         withAnimation(model_curves::folderClose, [&] {

@@ -20,5 +20,6 @@ enum class ModelProperty {
     rows,
     background,
     language,
+    saveProblem,     // why the state the user sees could not be saved, while it cannot
     trackerLocation, // the drag tracker's location
 };

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "base/SaveFailure.h"
+#include "base/Subscription.h"
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,4 +25,14 @@ public:
     virtual void setText(std::string_view key, std::string_view value) = 0;
     virtual void setTexts(std::string_view key, const std::vector<std::string>& value) = 0;
     virtual void remove(std::string_view key) = 0;
+
+    // Hears how each write of the values to disk ended: no failure, or why the file
+    // kept its old content. A store that keeps nothing on disk never calls.
+    virtual Subscription observeSaves(std::function<void(std::optional<SaveFailure>)> observer)
+    {
+        (void)observer;
+        return {};
+    }
+    // Writes the values again when the last write failed; nothing happens otherwise.
+    virtual void saveAgain() { }
 };

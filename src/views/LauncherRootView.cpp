@@ -12,6 +12,7 @@
 #include "views/IconTile.h"
 #include "views/PageDots.h"
 #include "views/Painting.h"
+#include "views/SaveProblemNotice.h"
 #include "views/SearchField.h"
 #include "views/TileNameFont.h"
 #include "views/WidgetOpacity.h"
@@ -32,6 +33,9 @@ namespace {
 constexpr double topRowY = 40;
 constexpr double topRowSpacing = 12;
 constexpr double dotsBottomPadding = 26;
+// Between the notice that changes cannot be saved and the page dots under it.
+constexpr double noticeAboveDots = 6;
+constexpr int noticeMaxWidth = 720;
 constexpr double folderOpenDim = 0.2;
 constexpr double noResultsFontSize = 22;
 const AnimationCurve languageStepFade = AnimationCurve::easeOut(0.18);
@@ -50,7 +54,7 @@ LauncherRootView::LauncherRootView(LauncherModel& model, PreferencesStore& prefe
           model, [this](QPainter& painter, const QRect& exposed) { paintGrid(painter, exposed); }, this)),
       m_menuButton(new GlassCircleButton("line.3.horizontal", this)),
       m_newFolderButton(new GlassCircleButton("plus", this)), m_search(new SearchField(this)),
-      m_pageDots(new PageDots(this)), m_folderPanel(new FolderPanel(model, m_pictures, this)),
+      m_pageDots(new PageDots(this)), m_saveProblemNotice(new SaveProblemNotice(this)), m_folderPanel(new FolderPanel(model, m_pictures, this)),
       m_warmTimer(new QTimer(this)), m_accessibility(new LauncherAccessibility(model, m_grid, m_folderPanel, this))
 {
     m_warmTimer->setSingleShot(true);
@@ -61,6 +65,7 @@ LauncherRootView::LauncherRootView(LauncherModel& model, PreferencesStore& prefe
     m_newFolderButton->setObjectName(QStringLiteral("newFolderButton"));
     m_search->setObjectName(QStringLiteral("searchField"));
     m_pageDots->setObjectName(QStringLiteral("pageDots"));
+    m_saveProblemNotice->setObjectName(QStringLiteral("saveProblemNotice"));
     m_background->setTheme(model.background());
     m_showLanguageStep = FirstLaunchLanguage::shouldShow(preferences);
     m_dpr = devicePixelRatioF();
@@ -183,6 +188,8 @@ void LauncherRootView::apply(const std::optional<AnimationCurve>& curve, const M
     }
     if (changes.has(P::searchText))
         m_search->setText(QString::fromStdString(m_model.searchText()));
+    if (changes.hasAny(P::saveProblem, P::language))
+        updateSaveProblemNotice();
 
     // Another scan may bring other icons for the same applications.
     if (changes.has(P::apps)) {
@@ -401,6 +408,12 @@ void LauncherRootView::paintGrid(QPainter& painter, const QRect& exposed)
     }
 }
 
+void LauncherRootView::updateSaveProblemNotice()
+{
+    if (const auto& problem = m_model.saveProblem())
+        m_saveProblemNotice->setText(QString::fromStdString(L::saveProblemNotice(*problem)), noticeMaxWidth);
+}
+
 void LauncherRootView::layOutChrome(double now)
 {
     const double width = this->width();
@@ -421,6 +434,16 @@ void LauncherRootView::layOutChrome(double now)
     m_pageDots->move(static_cast<int>(std::round((width - m_pageDots->width()) / 2)),
                      static_cast<int>(std::round(height - dotsBottomPadding - m_pageDots->height())));
     setWidgetOpacity(m_pageDots, presented * std::clamp(m_dotsShown.value(now), 0.0, 1.0));
+
+    // Between the last row of tiles and the page dots, where it covers no tile, no control
+    // and no text being typed; just above the dots when the grid leaves no room.
+    const double dotsTop = height - dotsBottomPadding - PageDots::square;
+    const double gridBottom = m_metrics.tileRect(m_metrics.cellCenter(m_metrics.perPage() - 1)).maxY();
+    const double noticeTop = std::min((gridBottom + dotsTop - SaveProblemNotice::height) / 2,
+                                      dotsTop - noticeAboveDots - SaveProblemNotice::height);
+    m_saveProblemNotice->move(static_cast<int>(std::round((width - m_saveProblemNotice->width()) / 2)),
+                              static_cast<int>(std::round(noticeTop)));
+    setWidgetOpacity(m_saveProblemNotice, m_model.saveProblem() ? presented : 0);
 
     m_folderPanel->layOutControls(now, presented);
 

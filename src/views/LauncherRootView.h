@@ -34,12 +34,14 @@ class PageDots;
 class PreferencesStore;
 class QLineEdit;
 class QScreen;
+class SaveProblemNotice;
 class SearchField;
 
 // The one view that fills the launcher window. Back to front: the themed background;
 // the grid layer with the pages of tiles, the open folder's panel and the icon being
 // dragged; the chrome with the settings and new-folder buttons, the search field, the
-// page dots and the open folder's controls; and, on first launch, the language step.
+// page dots, the notice that changes cannot be saved and the open folder's controls;
+// and, on first launch, the language step.
 // Tiles and chrome fade with the model's `presented`, the background stays.
 //
 // It owns no launcher state. It reports its size to the model, sends all pointer input
@@ -58,6 +60,8 @@ public:
     void focusSearchField();
     // Opens the settings menu under its button, as pressing the button does.
     void openSettingsMenu();
+    // The notice shown while changes cannot be saved.
+    SaveProblemNotice* saveProblemNotice() const { return m_saveProblemNotice; }
     // Starts editing the open folder's name; false when no folder is open.
     bool editFolderName();
     QLineEdit* searchField() const;
@@ -97,6 +101,7 @@ private:
     void forgetArt();
     void paintGrid(QPainter& painter, const QRect& exposed);
     void layOutChrome(double now);
+    void updateSaveProblemNotice();
     void retranslate();
     void finishLanguageStep();
     void onFrame();
@@ -127,6 +132,7 @@ private:
     GlassCircleButton* m_newFolderButton;
     SearchField* m_search;
     PageDots* m_pageDots;
+    SaveProblemNotice* m_saveProblemNotice;
     FolderPanel* m_folderPanel;
     QPointer<FirstLaunchLanguageView> m_languageStep;
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The whole program under Xvfb, driven with xdotool like a user would: start, search and
 # Return, the hot key, Escape, a click, a drag into a new folder, focus moving to another
-# program, the command line through the running launcher and without one, a hot key
-# held by another launcher. Everything lives in a temporary home; nothing waits a fixed
+# program, the command line through the running launcher and without one, an import onto
+# a full disk, a hot key held by another launcher. Everything lives in a temporary home; nothing waits a fixed
 # time where it can wait for what it expects.
 #
 # Usage: run.sh TILEWARDEN SHELL_TESTS GRID_POINT
@@ -227,6 +227,30 @@ message=$("$program" --import "$work/bogus.json" 2>&1)
 "$program" --hide || fail "--hide without a launcher exited with $?"
 "$program" --rescan || fail "--rescan without a launcher exited with $?"
 launcher_hidden || fail "a command without a launcher showed a window"
+
+step "--import on a full disk fails, says so and leaves layout.json as it was"
+# The support folder on a small file system of its own, filled to the last byte. Mounting
+# needs root, which the CI has; elsewhere this step is skipped.
+support="$XDG_DATA_HOME/Tilewarden"
+if [[ $(id -u) -ne 0 ]]; then
+  echo "whole_program: the full disk is skipped: mounting a small tmpfs needs root"
+elif ! mount -t tmpfs -o size=512k tmpfs "$support" 2>"$work/mount.log"; then
+  echo "whole_program: the full disk is skipped: no tmpfs could be mounted ($(cat "$work/mount.log"))"
+else
+  umount "$support"
+  cp -a "$support" "$work/support-kept"
+  mount -t tmpfs -o size=512k tmpfs "$support"
+  cp -a "$work/support-kept/." "$support/"
+  cp "$layout" "$work/layout-before.json"
+  dd if=/dev/zero of="$support/filler" bs=4k 2>/dev/null
+  message=$("$program" --import "$work/renamed.json" 2>&1)
+  status=$?
+  [[ $status -eq 1 ]] || fail "--import on a full disk exited with $status"
+  [[ "$message" == *"Import Failed: the disk is full. The layout on disk is unchanged." ]] \
+    || fail "--import on a full disk said: $message"
+  cmp -s "$layout" "$work/layout-before.json" || fail "--import on a full disk changed layout.json"
+  umount "$support" || fail "the full tmpfs could not be unmounted"
+fi
 
 step "a hot key held by another program is tolerated"
 start_launcher

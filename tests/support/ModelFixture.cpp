@@ -6,7 +6,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstring>
+#include <filesystem>
 
+namespace {
+
+bool named(const std::string& path, const std::string& name)
+{
+    return name.empty() || std::filesystem::path(path).filename() == name;
+}
+
+atomic_file::WriteError writeError(int error)
+{
+    return atomic_file::WriteError {{std::strerror(error)}, error};
+}
+
+} // namespace
 
 ModelFixture::ModelFixture()
 {
@@ -15,6 +30,20 @@ ModelFixture::ModelFixture()
     options.supportDirectory = (home / "support").string();
     options.log = [](const std::string&) { };
     options.now = [this] { return queue.now(); };
+    options.writeFile = [this](const std::string& path, std::string_view bytes) -> atomic_file::WriteResult {
+        if (failingWrites && named(path, failingFile))
+            return writeError(*failingWrites);
+        return atomic_file::write(path, bytes);
+    };
+    options.removeFile = [this](const std::string& path) -> atomic_file::WriteResult {
+        if (failingWrites && named(path, failingFile))
+            return writeError(*failingWrites);
+        std::error_code error;
+        std::filesystem::remove(path, error);
+        if (error)
+            return writeError(error.value());
+        return {};
+    };
     store = std::make_unique<CountingLayoutStore>(std::move(options));
 }
 
@@ -25,7 +54,7 @@ LauncherModel& ModelFixture::makeModel()
     LauncherModelEnvironment environment {
         .mainQueue = queue,
         .clock = queue,
-        .preferences = preferences,
+        .preferences = *modelPreferences,
         .backgroundRunner = runner,
         .layoutStore = *store,
         .scan = [this] {
@@ -43,7 +72,7 @@ LauncherModel& ModelFixture::makeModel()
 LauncherModel& ModelFixture::makeModel(std::string_view savedLayoutText)
 {
     const Layout saved = layout_text::parse(savedLayoutText);
-    store->save(saved);
+    EXPECT_TRUE(store->save(saved));
     if (installed.empty()) {
         for (const auto& path : allPaths(saved)) {
             const auto slash = path.find_last_of('/');

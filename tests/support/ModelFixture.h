@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@
 class CountingLayoutStore final : public LayoutStore {
 public:
     using LayoutStore::LayoutStore;
-    bool save(const Layout& items) override
+    atomic_file::WriteResult save(const Layout& items) override
     {
         ++saves;
         return LayoutStore::save(items);
@@ -56,6 +57,13 @@ protected:
     TempDir home;
     VirtualMainQueue queue;
     MemoryPreferencesStore preferences;
+    // The preferences the model is made with; `preferences` unless a test points elsewhere.
+    PreferencesStore* modelPreferences = &preferences;
+    // While set, every write and removal of a file in the support folder fails with this
+    // errno, as on a full (ENOSPC) or read-only (EROFS) disk; only those of files named
+    // `failingFile` when that is set.
+    std::optional<int> failingWrites;
+    std::string failingFile;
     ManualBackgroundRunner runner;
     IntentRecorder window;
     std::unique_ptr<CountingLayoutStore> store;

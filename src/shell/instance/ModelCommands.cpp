@@ -25,9 +25,11 @@ std::optional<instance_protocol::Reply> run(LauncherModel& model, const instance
         return instance_protocol::Reply {};
     }
     if (request.command == "rescan") {
-        // As the "Refresh App List" command: fresh icons, then a scan.
+        // As the "Refresh App List" command: fresh icons, then a scan. The scan runs here
+        // and now, so that the answer can tell whether what it changed was saved.
         app_icons::removeImages();
-        model.refreshApps();
+        if (const auto rescanned = model.refreshAppsNow(); !rescanned)
+            return instance_protocol::Reply {1, L::rescanFailed() + ": " + rescanned.error().description, {}};
         return instance_protocol::Reply {};
     }
     return std::nullopt;

@@ -181,6 +181,7 @@ void LauncherApp::reopen()
 
 void LauncherApp::aboutToQuit()
 {
+    // Also the last chance for a save that failed earlier (the preferences' too).
     m_model->save();
 }
 

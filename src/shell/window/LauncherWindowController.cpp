@@ -276,6 +276,8 @@ void LauncherWindowController::hide(const std::optional<std::string>& thenOpen)
     m_isShown = false;
     endTextEditing();
     m_model.withAnimation(AnimationCurve::easeIn(fadeDuration), [this] { m_model.setPresented(false); });
+    // A disk that was full may have room again: what failed to save is tried once more.
+    m_model.retryFailedSaves();
     fadeWindow(0.0, AnimationCurve::easeIn(fadeDuration), [this, thenOpen] {
         // A show() during the fade-out wins: no ordering out, no opening.
         if (m_isShown)

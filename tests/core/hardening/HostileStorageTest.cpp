@@ -1,11 +1,13 @@
 // The support folder under stress: enormous or absurdly nested layout files, a folder
-// that refuses writes and a disk that is full. Nothing crashes, and the user's
-// arrangement is never lost: it loads, or stays on disk where it was or set aside.
+// that refuses writes and a disk that is full. Nothing crashes, the user's arrangement is
+// never lost (it loads, or stays on disk where it was or set aside), and a save that fails
+// says why instead of passing for saved.
 #include "support/ModelFixture.h"
 
 #include "catalog/AtomicFile.h"
 #include "catalog/JsonPreferencesStore.h"
 #include "catalog/LaunchItemJson.h"
+#include "localization/L.h"
 
 #include <nlohmann/json.hpp>
 
@@ -150,22 +152,31 @@ TEST_F(HostileStorage, APreferencesFileNestedDeeplyIsKeptAsideInsteadOfCrashingT
 }
 
 // Work that must save while it cannot: edits, an import, the memory of vanished
-// applications and a setting. Each save fails quietly; the child reports 0 when the
-// model went on working.
-int editWhileSavesFail(LauncherModel& model, LayoutStore& store, const std::string& preferencesPath)
+// applications and a setting. Every save fails with `reason`, and says so: the model shows
+// it, the import is reported as not saved, the setting's observers hear it. The child
+// reports 0 when all of that held and the model went on working.
+int editWhileSavesFail(LauncherModel& model, LayoutStore& store, const std::string& preferencesPath,
+                       SaveFailure reason)
 {
     model.sortByName();
+    if (model.saveProblem() != reason)
+        return 13;
     model.newEmptyFolder();
     model.save();
     const std::string document = model.exportLayoutData().value();
-    if (!model.importLayout(document))
-        return 10;
+    const auto imported = model.importLayout(document);
+    if (imported || imported.error().description != L::layoutNotSaved(reason))
+        return 10; // an import that was not saved reported success
     if (store.saveMissingApps({{"/apps/gone.desktop", {std::nullopt, 1, Timestamp {}}}}))
         return 11; // a save that cannot have happened reported success
     JsonPreferencesStore preferences(preferencesPath);
+    std::optional<SaveFailure> heard;
+    const Subscription saves = preferences.observeSaves([&](std::optional<SaveFailure> failure) { heard = failure; });
     preferences.setInteger("columns", 9);
     if (preferences.integer("columns") != 9)
         return 12; // the value holds for this run at least
+    if (heard != reason)
+        return 14;
     return 0;
 }
 
@@ -210,7 +221,7 @@ TEST_F(SavesThatFail, ASupportFolderThatCannotBeWrittenKeepsEveryFile)
         // Root writes anywhere; a user without rights over the folder cannot.
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             return 20;
-        return editWhileSavesFail(model(), *store, preferencesPath());
+        return editWhileSavesFail(model(), *store, preferencesPath(), SaveFailure::permission);
     });
     fs::permissions(support(), fs::perms::owner_all);
 
@@ -226,7 +237,7 @@ TEST_F(SavesThatFail, AFullDiskKeepsEveryFile)
         const rlimit full {1, 1};
         if (setrlimit(RLIMIT_FSIZE, &full) != 0)
             return 21;
-        return editWhileSavesFail(model(), *store, preferencesPath());
+        return editWhileSavesFail(model(), *store, preferencesPath(), SaveFailure::noSpace);
     });
 
     EXPECT_EQ(child.exitCode, 0);

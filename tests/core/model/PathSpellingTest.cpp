@@ -52,10 +52,10 @@ TEST_F(PathSpelling, TheLayoutTakesTheInstalledSpellingOfACanonicallyEqualPath)
         const std::vector<std::string> expected {c.installedPath, other};
 
         if (c.via == Via::scan) {
-            store->save(saved);
+            ASSERT_TRUE(store->save(saved));
             makeModel();
         } else {
-            store->save({});
+            ASSERT_TRUE(store->save({}));
             makeModel();
             const nlohmann::json document {{"format", "tilewarden-layout"}, {"version", 1},
                                            {"exportedAt", "2025-01-31T09:05:07Z"}, {"columns", 7},

@@ -59,14 +59,60 @@ TEST_F(ModelCommandsTest, RestoreBackupRestoresTheNamedBackupOrSaysWhyNot)
     EXPECT_EQ(unknown->message, "Restore Failed: There is no backup named “2001-01-01T00-00-00Z”.");
 }
 
-TEST_F(ModelCommandsTest, RescanStartsOneBackgroundScanAndOthersAreNotItsBusiness)
+TEST_F(ModelCommandsTest, RescanScansAtOnceAndSavesWhatItFoundAndOthersAreNotItsBusiness)
 {
     makeModel("Alpha");
+    installed.push_back(layout_text::app("Beta"));
     const auto reply = model_commands::run(model(), {"rescan", {}});
     ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->status, 0);
-    EXPECT_EQ(runner.pendingCount(), 1u);
+    EXPECT_EQ(reply->status, 0) << reply->message;
+    EXPECT_EQ(layout(), "Alpha,Beta");
+    EXPECT_EQ(savedLayout(), "Alpha,Beta");
     EXPECT_FALSE(model_commands::run(model(), {"show", {}}));
+}
+
+// An import or a rescan whose layout cannot be saved fails in the words of its alert, says
+// why and that the file is as it was; once the disk takes writes again, the same command
+// succeeds and saves what the launcher shows.
+TEST_F(ModelCommandsTest, ACommandWhoseLayoutCannotBeSavedFailsAndSaysTheLayoutOnDiskIsUnchanged)
+{
+    struct Case {
+        const char* command;
+        int systemError;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"import", ENOSPC, "Import Failed: the disk is full. The layout on disk is unchanged."},
+        {"import", EROFS, "Import Failed: the disk is read-only. The layout on disk is unchanged."},
+        {"rescan", EACCES,
+         "Refresh Failed: Tilewarden is not allowed to write to its folder. The layout on disk is unchanged."},
+        {"rescan", EIO, "Refresh Failed: the disk reported an input/output error. The layout on disk is unchanged."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.message);
+        failingWrites.reset();
+        installed.clear();
+        makeModel("Zed,[Tools: Gimp,Vim],Alpha");
+        const std::string document = model_commands::run(model(), {"export", {}})->data;
+        model().sortByName();
+        installed.push_back(layout_text::app("Beta"));
+        const std::string before = savedLayout();
+        const Request request {c.command, c.command == std::string("import") ? document : std::string()};
+
+        failingWrites = c.systemError;
+        const auto failed = model_commands::run(model(), request);
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(failed->status, 1);
+        EXPECT_EQ(failed->message, c.message);
+        EXPECT_EQ(savedLayout(), before);
+
+        failingWrites.reset();
+        const auto succeeded = model_commands::run(model(), request);
+        ASSERT_TRUE(succeeded);
+        EXPECT_EQ(succeeded->status, 0) << succeeded->message;
+        EXPECT_EQ(savedLayout(), layout());
+        EXPECT_EQ(model().saveProblem(), std::nullopt);
+    }
 }
 
 } // namespace

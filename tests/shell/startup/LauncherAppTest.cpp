@@ -188,6 +188,21 @@ TEST_F(LauncherAppTest, QuittingSavesTheLayout)
     EXPECT_NE(atomic_file::read(layout.string()).value_or("").find("Beta.desktop"), std::string::npos);
 }
 
+TEST_F(LauncherAppTest, QuittingSavesAgainWhatFailedToSave)
+{
+    // Something that is not a file where the layout goes: every save of it fails.
+    const auto layout = home / "data" / "Tilewarden" / "layout.json";
+    std::filesystem::remove(layout);
+    std::filesystem::create_directory(layout);
+    app->model().sortByName();
+    ASSERT_TRUE(app->model().saveProblem());
+
+    std::filesystem::remove(layout);
+    app->aboutToQuit();
+    EXPECT_NE(atomic_file::read(layout.string()).value_or("").find("Beta.desktop"), std::string::npos);
+    EXPECT_EQ(app->model().saveProblem(), std::nullopt);
+}
+
 TEST_F(LauncherAppTest, TheProgramBecomingActiveShowsTheLauncherButNotForAMenuOfItsOwn)
 {
     // The launcher that launching showed has become the active window, so that its
