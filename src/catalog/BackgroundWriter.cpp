@@ -10,8 +10,9 @@ namespace {
 BackgroundWriter::Result removeFile(const std::string& path)
 {
     if (unlink(path.c_str()) == 0 || errno == ENOENT)
-        return atomic_file::Written {};
-    return Error {"cannot delete " + path + ": " + std::system_category().message(errno)};
+        return {};
+    const int error = errno;
+    return atomic_file::WriteError {{"cannot delete " + path + ": " + std::system_category().message(error)}, error};
 }
 
 } // namespace

@@ -28,7 +28,7 @@
 // replaced job has none. Everything but the thread's own work is for the main thread.
 class BackgroundWriter {
 public:
-    using Result = Expected<atomic_file::Written>;
+    using Result = atomic_file::WriteResult;
     using Completion = std::function<void(const Result&)>;
 
     struct Options {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 
@@ -81,8 +82,8 @@ private:
         m_inside = false;
         m_jobs.push_back(std::move(what));
         if (path == m_failing)
-            return Error {"cannot write " + path + ": No space left on device"};
-        return atomic_file::Written {};
+            return atomic_file::WriteError {{"cannot write " + path + ": No space left on device"}, ENOSPC};
+        return {};
     }
 
     std::mutex m_mutex;
