@@ -204,18 +204,11 @@ void LauncherWindowController::noticeRestoreByDesktop(const QEvent& event)
     // A taskbar that brings the minimised launcher back right after it hid may do so before
     // the program ever counted itself inactive: then no activation follows, and the window
     // would stand there unshown, faded and deaf to keys. Its return is the showing.
-    if (event.type() == QEvent::WindowStateChange) {
-        const auto& change = static_cast<const QWindowStateChangeEvent&>(event);
-        if (!(change.oldState() & Qt::WindowMinimized))
-            return;
-    } else if (event.type() != QEvent::FocusIn) {
+    if (event.type() != QEvent::WindowStateChange && event.type() != QEvent::FocusIn)
         return;
-    }
     if (m_fadeEnd || QApplication::activePopupWidget() != nullptr)
         return;
-    // Window managers pass through such states for a moment while minimising: only a
-    // window still back a little later was given back.
-    submitGuarded(restoreSettleTime, [this] {
+    submitGuarded(0, [this] {
         if (!m_isShown && !m_fadeEnd && isOnScreen() && !hasOtherWindow())
             show();
     });

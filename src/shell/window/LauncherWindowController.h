@@ -79,8 +79,6 @@ public:
     // How long the launcher stays hidden before the memory its showing freed is returned,
     // and how it is returned (replaceable for tests).
     static constexpr double returnMemoryAfter = 1.0;
-    // How long a window the desktop gave back while hidden must stay back to be shown.
-    static constexpr double restoreSettleTime = 0.3;
     std::function<void()> returnMemory = returnFreedMemory;
 
 private:

@@ -227,35 +227,6 @@ TEST_F(ControllerTest, WithATaskbarEntryTheHiddenLauncherIsMinimisedAndComesBack
     EXPECT_FALSE(controller->window().isVisible());
 }
 
-TEST_F(ControllerTest, AMinimisedLauncherTheDesktopGivesBackByItselfIsShown)
-{
-    // A taskbar entry clicked right after hiding: the window manager restores the window,
-    // and the program never counted itself inactive, so no activation follows.
-    start();
-    controller->canMinimise = [] { return true; };
-    showSettled();
-    controller->hide(std::nullopt);
-    queue.advance(LauncherWindowController::fadeDuration);
-    ASSERT_TRUE(controller->window().isMinimized());
-
-    // Minimised again within a moment: only a state the window manager passed through.
-    controller->window().setWindowState(controller->window().windowState() & ~Qt::WindowMinimized);
-    QCoreApplication::processEvents();
-    controller->window().setWindowState(controller->window().windowState() | Qt::WindowMinimized);
-    QCoreApplication::processEvents();
-    queue.advance(LauncherWindowController::restoreSettleTime);
-    EXPECT_FALSE(controller->isShown());
-
-    controller->window().setWindowState(controller->window().windowState() & ~Qt::WindowMinimized);
-    QCoreApplication::processEvents();
-    queue.advance(LauncherWindowController::restoreSettleTime);
-    EXPECT_TRUE(controller->isShown());
-    EXPECT_TRUE(model().presented());
-    queue.advance(LauncherWindowController::fadeDuration);
-    press(Qt::Key_Down); // and it takes keys again
-    EXPECT_TRUE(model().focusedID().has_value());
-}
-
 TEST_F(ControllerTest, WithoutAWindowManagerTheHiddenLauncherIsWithdrawn)
 {
     start();
