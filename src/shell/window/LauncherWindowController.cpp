@@ -175,12 +175,8 @@ void LauncherWindowController::installMonitors()
 
 bool LauncherWindowController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == nullptr || watched != m_window->windowHandle())
+    if (!m_isShown || watched == nullptr || watched != m_window->windowHandle())
         return false;
-    if (!m_isShown) {
-        noticeRestoreByDesktop(*event);
-        return false;
-    }
     // A menu open over the launcher owns the keys. On Wayland they still arrive at the
     // launcher's window, where the compositor keeps the keyboard during a popup's grab,
     // and Qt hands them on to the menu only after this filter: Escape must close the
@@ -197,21 +193,6 @@ bool LauncherWindowController::eventFilter(QObject* watched, QEvent* event)
     default:
         return false;
     }
-}
-
-void LauncherWindowController::noticeRestoreByDesktop(const QEvent& event)
-{
-    // A taskbar that brings the minimised launcher back right after it hid may do so before
-    // the program ever counted itself inactive: then no activation follows, and the window
-    // would stand there unshown, faded and deaf to keys. Its return is the showing.
-    if (event.type() != QEvent::WindowStateChange && event.type() != QEvent::FocusIn)
-        return;
-    if (m_fadeEnd || QApplication::activePopupWidget() != nullptr)
-        return;
-    submitGuarded(0, [this] {
-        if (!m_isShown && !m_fadeEnd && isOnScreen() && !hasOtherWindow())
-            show();
-    });
 }
 
 // --- other windows ---------------------------------------------------------------------------

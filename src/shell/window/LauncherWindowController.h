@@ -84,8 +84,6 @@ public:
 private:
     void modelRequests(const ModelIntent& intent) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Shows the launcher when the desktop has brought its hidden window back by itself.
-    void noticeRestoreByDesktop(const QEvent& event);
     void installMonitors();
     // True when the key goes on to the window (the focused field), false when it is used up.
     void open(const std::string& path);
