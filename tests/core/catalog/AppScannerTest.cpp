@@ -200,6 +200,16 @@ protected:
         std::_Exit(passed ? 0 : 1);
     }
 
+    // LANGUAGE (unset when empty) and LC_ALL for the scans that follow.
+    void useLanguage(const char* language, const char* lcAll)
+    {
+        if (*language)
+            m_env.set("LANGUAGE", language);
+        else
+            m_env.unset("LANGUAGE");
+        m_env.set("LC_ALL", lcAll);
+    }
+
     fs::path m_root;
     ScopedEnvironment m_env;
 };
@@ -378,11 +388,7 @@ TEST_F(AppScannerTest, NamesFollowTheLanguageOfTheMoment)
         {"ja", "C", "Files"},
     };
     for (const auto& language : cases) {
-        if (*language.language)
-            m_env.set("LANGUAGE", language.language);
-        else
-            m_env.unset("LANGUAGE");
-        m_env.set("LC_ALL", language.lcAll);
+        useLanguage(language.language, language.lcAll);
         EXPECT_EQ(scanDesktop(), std::string("s/files.desktop:") + language.expected)
             << "LANGUAGE=" << language.language << " LC_ALL=" << language.lcAll;
     }
@@ -422,11 +428,7 @@ TEST_F(AppScannerTest, SearchWordsAreReadInTheLanguageOfTheMoment)
         {"fr", "C", "Console|Terminal|shell,prompt|true / Plain|||env / Quoted||one|run-me"},
     };
     for (const auto& language : cases) {
-        if (*language.language)
-            m_env.set("LANGUAGE", language.language);
-        else
-            m_env.unset("LANGUAGE");
-        m_env.set("LC_ALL", language.lcAll);
+        useLanguage(language.language, language.lcAll);
         EXPECT_EQ(searchWords(AppScanner::scan(desktopRoots(), DesktopEntryReader {})), language.expected)
             << "LANGUAGE=" << language.language << " LC_ALL=" << language.lcAll;
     }
