@@ -10,6 +10,9 @@
 #   B5  keystroke to results over 10,000 apps, p99  budget 1 ms
 #   B6  paint of a 7x5 page, median                 budget 4 ms at 1080p, 8 ms at 4K
 #   B7  frames over 16.7 ms in a page slide and a drag reorder (Xvfb 1080p)   none
+#       and the slowest frame from a drop that saves, 2,000 items, a disk of 200 ms per
+#       fsync: saved by the background writer (the launcher), and, for comparison, at
+#       once on the main thread (as before the writer)                        <= 8.3 ms
 #   B8  resident memory, 500 apps, first page drawn vs a bare Qt window        <= +10 MB
 #   B9  reconcile 10,000 saved with 10,000 installed                           <= 10 ms
 #
@@ -124,6 +127,9 @@ slide_frames=$(value "$out/frames.json" '^pageSlideFrames' frames)
 drag_over=$(value "$out/frames.json" '^dragReorderFrames' wall_over_16.7ms)
 drag_max=$(value "$out/frames.json" '^dragReorderFrames' wall_max_ms)
 drag_frames=$(value "$out/frames.json" '^dragReorderFrames' frames)
+drop_background_max=$(value "$out/frames.json" '^dropSaveFrames/1' wall_max_ms)
+drop_at_once_max=$(value "$out/frames.json" '^dropSaveFrames/0' wall_max_ms)
+drop_encode=$(value "$out/frames.json" '^dropSaveFrames/1' encode_ms)
 
 echo
 echo "Tilewarden performance, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -137,6 +143,8 @@ row "B6 page paint 1920x1080 (median)" "$paint1080" 4 ms "budget" 1.0
 row "B6 page paint 3840x2160 (median)" "$paint4k" 8 ms "budget" 1.0
 row "B7 slowest frame, page slide" "$slide_max" 16.7 ms "one 60 Hz frame" 1.0
 row "B7 slowest frame, drag reorder" "$drag_max" 16.7 ms "one 60 Hz frame" 1.0
+row "B7 slowest frame from a drop that saves" "$drop_background_max" 8.3 ms "budget" 1.0
+row "B7 the same, saved on the main thread" "$drop_at_once_max" 8.3 ms "budget (before the writer)" 1.0
 difference "B8 resident memory, 500 apps" "$(shell_value b8_launcher_mb)" "$(shell_value b8_bare_mb)" MB "bare Qt window" 10
 row "B9 reconcile 10,000 + 10,000" "$reconcile" 10 ms "budget" 1.0
 
@@ -153,6 +161,7 @@ row "P3 resident memory, vs xfce4-appfinder" "$(peer_value tilewarden rss_mb)" "
 
 echo
 echo "B7 frames over 16.7 ms: page slide $slide_over of $slide_frames, drag reorder $drag_over of $drag_frames"
+echo "B7 drop that saves: 2,000 items, 2 fsyncs of 200 ms; the main thread still turns the layout into bytes in $drop_encode ms"
 grep -E '^(B3|B4|B8|   )' "$out/shell.log" | sed 's/^/   /' || true
 echo "Peers, each program's medians (first damage: any drawing, visible or not; drawn: 90 % of the content at its settled colour; own frame: the launcher's trace):"
 grep -E '^(program|bare|tilewarden|rofi|appfinder) ' "$out/peers.log" | sed 's/^/   /' || true

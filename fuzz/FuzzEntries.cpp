@@ -159,7 +159,7 @@ Finding layoutReader(std::string_view bytes, const std::string& scratch)
     if (auto lost = keptAside(support, "layout-unreadable-", bytes))
         return lost;
     // The next save writes a fresh file and keeps the one set aside.
-    if (!store.save({LaunchItem::app("/usr/share/applications/probe.desktop")}))
+    if (!store.saveAndWait({LaunchItem::app("/usr/share/applications/probe.desktop")}))
         return "saving after setting a damaged layout aside failed";
     return keptAside(support, "layout-unreadable-", bytes);
 }

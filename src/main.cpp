@@ -1,5 +1,6 @@
 // Tilewarden: one start of the program, from the command line to the event loop.
 
+#include "catalog/BackgroundWriter.h"
 #include "catalog/IconPictureStore.h"
 #include "catalog/JsonPreferencesStore.h"
 #include "catalog/ScanCache.h"
@@ -10,6 +11,7 @@
 #include "platform/linux/SessionPlatform.h"
 #include "platform/linux/TerminationSignals.h"
 #include "platform/qt/DesktopIcons.h"
+#include "platform/qt/MainThreadPost.h"
 #include "shell/instance/CommandLine.h"
 #include "shell/instance/CommandRunner.h"
 #include "shell/instance/InstanceServer.h"
@@ -23,6 +25,7 @@
 #include "views/KeptIconPictures.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <iostream>
@@ -60,6 +63,12 @@ std::unique_ptr<InstanceServer> claimInstanceSocket(bool& anotherLauncherRuns)
 
 int runLauncher(int& argc, char* argv[], const Command& command)
 {
+    // The layout, the memory of vanished applications and the preferences are written on
+    // a thread of their own, so that no frame waits for the disk; how each write went
+    // comes back through the event loop. It outlives everything that hands it work.
+    MainThreadPost toEventLoop;
+    BackgroundWriter stateWriter({.post = toEventLoop.function(), .write = {}, .remove = {}});
+
     // The model's start-up scan runs while the display is being connected. Its cache
     // lets the rescans before every show judge again only the entries that changed, and
     // kept from the last run, lets the start-up scan do the same.
@@ -74,6 +83,7 @@ int runLauncher(int& argc, char* argv[], const Command& command)
 
     // 1. The stored interface language, applied to the string table and to Qt's dialogs.
     JsonPreferencesStore preferences;
+    preferences.writeThrough(stateWriter);
     L::initialiseLanguage(preferences);
     AppLanguage::applyToFrameworks(L::language(), preferences);
 
@@ -85,6 +95,8 @@ int runLauncher(int& argc, char* argv[], const Command& command)
     QApplication application(argc, argv);
     if (sessionPlatform)
         qunsetenv("QT_QPA_PLATFORM");
+    toEventLoop.attach(&application);
+    const auto detachFromEventLoop = qScopeGuard([&toEventLoop] { toEventLoop.attach(nullptr); });
     QApplication::setApplicationName(QStringLiteral("Tilewarden"));
     QApplication::setApplicationVersion(QString::fromLatin1(programVersion));
     QApplication::setDesktopFileName(QStringLiteral("tilewarden"));
@@ -107,7 +119,7 @@ int runLauncher(int& argc, char* argv[], const Command& command)
 
     // 3. The launcher application, whose model loads the layout and scans the
     //    applications now, before the event loop runs.
-    ShellServices services(preferences, ShellServices::Rescans::inBackground, &firstScan);
+    ShellServices services(preferences, ShellServices::Rescans::inBackground, &firstScan, &stateWriter);
     LauncherApp app(services, {.screenshot = command.screenshot, .iconPictures = &iconPictures});
     if (instanceServer) {
         instanceServer->setHandler(

@@ -1,16 +1,20 @@
 // (B6) Painting one 7 × 5 page with real theme icons at 1920 × 1080 and 3840 × 2160;
-// (B7) frame times while a page slides and while a drag reorders the page, at 1080p.
+// (B7) frame times while a page slides and while a drag reorders the page, at 1080p, and
+// around a drop whose save meets a slow disk.
 //
 // B6 paints the whole window into an image. B7 runs the real path of a frame: pointer
 // event, model, view update, repaint of the changed region into the window's backing
 // store and its flush to the screen. Animation time is stepped at 60 frames a second.
 #include "catalog/BackgroundRunner.h"
+#include "catalog/BackgroundWriter.h"
 #include "catalog/IconCache.h"
+#include "catalog/LayoutFiles.h"
 #include "catalog/LayoutStore.h"
 #include "catalog/MemoryPreferencesStore.h"
 #include "localization/L.h"
 #include "model/LauncherModel.h"
 #include "platform/qt/DesktopIcons.h"
+#include "platform/qt/MainThreadPost.h"
 #include "support/TempDir.h"
 #include "support/VirtualMainQueue.h"
 #include "views/BackgroundLayer.h"
@@ -31,6 +35,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <time.h>
 #include <memory>
 #include <vector>
@@ -81,13 +86,18 @@ struct Launcher {
     double paints = 0;
     PaintCounter counter {paints};
 
-    Launcher(int appCount, QSize size)
+    // `writer` writes the layout files when given; else they are written at once with
+    // `writeFile`, or atomic_file::write.
+    Launcher(int appCount, QSize size, FileWriter* writer = nullptr,
+             std::function<atomic_file::WriteResult(const std::string&, std::string_view)> writeFile = {})
     {
         L::setLanguage(AppLanguage::en);
         preferences.setBoolean("languageStepShown", true);
         LayoutStore::Options options;
         options.supportDirectory = (folder / "support").string();
         options.log = [](const std::string&) { };
+        options.writer = writer;
+        options.writeFile = std::move(writeFile);
         store = std::make_unique<LayoutStore>(std::move(options));
         std::filesystem::create_directories(folder / "applications");
         for (int i = 0; i < appCount; ++i) {
@@ -306,6 +316,56 @@ void dragReorderFrames(benchmark::State& state)
     state.counters["paints"] = launcher.paints;
 }
 BENCHMARK(dragReorderFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// B7: a drag that moves the first tile three places and drops it, with 2,000 items, on a
+// disk that takes 200 ms for each of the save's two fsyncs (the file and its folder); the
+// frames from the drop on. The layout is written at once on the main thread (argument 0),
+// or handed to the background writer (argument 1).
+void dropSaveFrames(benchmark::State& state)
+{
+    const auto slowDisk = [](const std::string& path, std::string_view bytes) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 * 200));
+        return atomic_file::write(path, bytes);
+    };
+    MainThreadPost toEventLoop;
+    toEventLoop.attach(QCoreApplication::instance());
+    BackgroundWriter writer({.post = toEventLoop.function(), .write = slowDisk, .remove = {}});
+    const bool inBackground = state.range(0) == 1;
+    Launcher launcher(2000, QSize(1920, 1080), inBackground ? &writer : nullptr, slowDisk);
+    (void)writer.settle(std::chrono::seconds(30));
+    FrameTimes frames;
+    for (auto _ : state) {
+        const QPointF start = launcher.iconCenter(0);
+        launcher.mouse(QEvent::MouseButtonPress, start);
+        const QPointF goal = launcher.iconCenter(3) + QPointF(85, 0);
+        for (int i = 1; i <= 40; ++i) {
+            launcher.mouse(QEvent::MouseMove, i <= 20 ? start + (goal - start) * (i / 20.0) : goal);
+            launcher.frame();
+        }
+        frames.measure([&] {
+            launcher.mouse(QEvent::MouseButtonRelease, goal);
+            launcher.frame();
+        });
+        for (int i = 0; i < 40; ++i)
+            frames.measure([&] { launcher.frame(); });
+        state.PauseTiming();
+        (void)writer.settle(std::chrono::seconds(30));
+        state.ResumeTiming();
+    }
+    reportFrames(state, frames);
+    // What a save still costs the main thread: turning the layout into bytes.
+    std::vector<double> encodings;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(layout_files::encodeLayout(launcher.model->items()));
+        encodings.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(encodings.begin(), encodings.end());
+    state.counters["encode_ms"] = encodings[2];
+    toEventLoop.attach(nullptr);
+}
+BENCHMARK(dropSaveFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "base/Expected.h"
-#include "catalog/AtomicFile.h"
+#include "catalog/FileWriter.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -24,15 +22,14 @@
 // only the newest bytes of a file are written, and a job that had to come after the
 // replaced one (the memory of vanished applications after the layout) still does.
 //
-// Each job's completion is handed to `post`, which must run it on the main thread; a
-// replaced job has none. Everything but the thread's own work is for the main thread.
-class BackgroundWriter {
+// Completions run on the main thread: the writer keeps them until then and hands `post`
+// a function that runs those that are due; settle() runs them too. A replaced job has
+// none. Everything but the thread's own work is for the main thread.
+class BackgroundWriter final : public FileWriter {
 public:
-    using Result = atomic_file::WriteResult;
-    using Completion = std::function<void(const Result&)>;
-
     struct Options {
-        // Runs work on the main thread later; called from the writer's thread.
+        // Runs work on the main thread later, and never once the writer is gone; called
+        // from the writer's thread.
         std::function<void(std::function<void()>)> post;
         // The write itself; atomic_file::write by default. Benchmarks slow it down.
         std::function<Result(const std::string& path, std::string_view bytes)> write;
@@ -40,43 +37,41 @@ public:
         std::function<Result(const std::string& path)> remove;
     };
 
-    // A file that could not be written before a deadline, and why.
-    struct Unwritten {
-        std::string path;
-        std::string reason;
-    };
-
     explicit BackgroundWriter(Options options);
-    // Finishes every job handed over, however long that takes.
-    ~BackgroundWriter();
+    // Finishes every job handed over, however long that takes; completions not yet run
+    // are dropped.
+    ~BackgroundWriter() override;
     BackgroundWriter(const BackgroundWriter&) = delete;
     BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
-    void write(std::string path, std::string bytes, Completion completion = {});
-    void remove(std::string path, Completion completion = {});
+    void write(std::string path, std::string bytes, Completion completion = {}, std::string onlyAfter = {}) override;
+    void remove(std::string path, Completion completion = {}, std::string onlyAfter = {}) override;
+    void perform(std::function<Result()> work, Completion completion) override;
 
     // Whether a job for `path` waits or runs.
     bool busyWith(const std::string& path) const;
-    // The bytes `path` will hold once the jobs for it have run: the newest waiting or
-    // running write, or nothing when the newest job removes it. Absent when no job is
-    // for `path`: the file holds the newest state already.
-    std::optional<std::optional<std::string>> pendingContent(const std::string& path) const;
+    std::optional<std::optional<std::string>> pendingContent(const std::string& path) const override;
 
     // Waits until every job handed over so far has run, at most `timeout`. The files that
     // do not hold their newest state then: those whose last job failed, and those with a
     // job still waiting or running at the deadline.
     std::vector<Unwritten> finish(std::chrono::milliseconds timeout);
+    // finish(), then the completions of the jobs that ran, here and now.
+    std::vector<Unwritten> settle(std::chrono::milliseconds timeout) override;
 
 private:
     struct Job {
-        std::string path;
+        std::string path; // empty for other work, which nothing replaces
         std::optional<std::string> bytes; // nothing: remove the file
+        std::function<Result()> work;
+        std::string onlyAfter;
         Completion completion;
-        std::uint64_t number = 0;
     };
 
     void enqueue(Job job);
     void run();
+    Result carryOut(const Job& job);
+    void runDueCompletions();
 
     Options m_options;
     mutable std::mutex m_mutex;
@@ -86,7 +81,9 @@ private:
     std::uint64_t m_handedOver = 0;
     std::uint64_t m_done = 0;
     // Why the last job of a path failed; a later success takes the path out.
-    std::map<std::string, std::string> m_failed;
+    std::map<std::string, atomic_file::WriteError> m_failed;
+    // Completions of jobs that ran, in order, for the main thread.
+    std::deque<std::function<void()>> m_due;
     bool m_stopping = false;
     std::thread m_thread;
 };

@@ -1,6 +1,7 @@
 #include "catalog/JsonPreferencesStore.h"
 
 #include "catalog/AtomicFile.h"
+#include "catalog/ImmediateFileWriter.h"
 #include "catalog/JsonDepth.h"
 #include "catalog/SetAside.h"
 #include "catalog/Timestamp.h"
@@ -51,7 +52,8 @@ std::string folderOf(const std::string& path)
 
 JsonPreferencesStore::JsonPreferencesStore(std::string path, WriteFile writeFile)
     : m_path(std::move(path))
-    , m_writeFile(std::move(writeFile))
+    , m_ownWriter(std::make_unique<ImmediateFileWriter>(std::move(writeFile)))
+    , m_writer(m_ownWriter.get())
     , m_values(std::make_unique<json>(json::object()))
 {
     if (auto values = readObject(m_path))
@@ -61,6 +63,11 @@ JsonPreferencesStore::JsonPreferencesStore(std::string path, WriteFile writeFile
 }
 
 JsonPreferencesStore::~JsonPreferencesStore() = default;
+
+void JsonPreferencesStore::writeThrough(FileWriter& writer)
+{
+    m_writer = &writer;
+}
 
 std::string JsonPreferencesStore::defaultPath()
 {
@@ -182,9 +189,12 @@ void JsonPreferencesStore::write()
     }
     // A failure keeps the value in memory; every later write is of the whole file, so it
     // catches up with all the changes since.
-    const auto written = m_writeFile(m_path, bytes);
-    m_unsaved = !written;
-    m_saves.notify(written ? std::nullopt : std::optional(saveFailureOf(written.error().systemError)));
+    m_writer->write(m_path, std::move(bytes), [this, alive = std::weak_ptr(m_lifetime)](const atomic_file::WriteResult& written) {
+        if (!alive.lock())
+            return;
+        m_unsaved = !written;
+        m_saves.notify(written ? std::nullopt : std::optional(saveFailureOf(written.error().systemError)));
+    });
 }
 
 Subscription JsonPreferencesStore::observeSaves(std::function<void(std::optional<SaveFailure>)> observer)

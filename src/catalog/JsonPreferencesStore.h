@@ -2,6 +2,7 @@
 
 #include "base/ObserverList.h"
 #include "catalog/AtomicFile.h"
+#include "catalog/FileWriter.h"
 #include "platform/PreferencesStore.h"
 
 #include <functional>
@@ -12,8 +13,8 @@
 // The preferences as one JSON object in a file, by default
 // $XDG_CONFIG_HOME/Tilewarden/preferences.json. JSON keeps the types: true/false,
 // integers, strings and arrays of strings. The file is read once; every change that
-// alters a value rewrites it atomically. A write that fails keeps the value for this
-// run only.
+// alters a value rewrites it atomically, at once or through a writer of its own thread.
+// A write that fails keeps the value for this run only.
 //
 // A file that is there but cannot be read, or is not a JSON object, counts as empty
 // and stays untouched until a setting changes; it is then moved (or copied) aside as
@@ -33,6 +34,9 @@ public:
 
     static std::string defaultPath();
     const std::string& path() const { return m_path; }
+    // From now on the file is written by `writer`, which outlives the store; its results
+    // reach the observers of saves when the writer runs its completions.
+    void writeThrough(FileWriter& writer);
 
     std::optional<bool> boolean(std::string_view key) const override;
     std::optional<long long> integer(std::string_view key) const override;
@@ -54,10 +58,13 @@ private:
     void write();
 
     std::string m_path;
-    WriteFile m_writeFile;
+    std::unique_ptr<FileWriter> m_ownWriter;
+    FileWriter* m_writer = nullptr;
     std::unique_ptr<nlohmann::json> m_values; // always an object
     bool m_damagedFileInPlace = false;
     // The last write failed: the file holds less than m_values.
     bool m_unsaved = false;
     ObserverList<std::optional<SaveFailure>> m_saves;
+    // Completions of writes hold this weakly, so that they do nothing once the store is gone.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };

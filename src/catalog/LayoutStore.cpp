@@ -2,6 +2,7 @@
 
 #include "catalog/AppScanner.h"
 #include "catalog/AtomicFile.h"
+#include "catalog/ImmediateFileWriter.h"
 #include "catalog/LayoutFiles.h"
 #include "catalog/SetAside.h"
 #include "platform/XdgFolders.h"
@@ -38,14 +39,6 @@ bool exists(const std::string& path)
     return lstat(path.c_str(), &status) == 0;
 }
 
-atomic_file::WriteResult removeFile(const std::string& path)
-{
-    if (unlink(path.c_str()) == 0 || errno == ENOENT)
-        return {};
-    const int error = errno;
-    return atomic_file::WriteError {{"cannot remove " + path + ": " + std::strerror(error)}, error};
-}
-
 // A save refused before anything was written: the file in place must not be replaced.
 atomic_file::WriteError refusal(const std::string& why)
 {
@@ -63,17 +56,19 @@ LayoutStore::LayoutStore(Options options)
         m_options.now = systemNow;
     if (!m_options.readLayoutFile)
         m_options.readLayoutFile = [](const std::string& path) { return atomic_file::readContent(path); };
-    if (!m_options.writeFile)
-        m_options.writeFile = atomic_file::write;
-    if (!m_options.removeFile)
-        m_options.removeFile = removeFile;
+    m_writer = m_options.writer;
+    if (m_writer == nullptr) {
+        m_ownWriter = std::make_shared<ImmediateFileWriter>(m_options.writeFile, m_options.removeFile);
+        m_writer = m_ownWriter.get();
+    }
 }
 
-LayoutStore LayoutStore::standard()
+LayoutStore LayoutStore::standard(FileWriter* writer)
 {
     return LayoutStore({
         .supportDirectory = xdg::dataHome() + "/Tilewarden",
         .mode = AppScanner::isDemo() ? Mode::demo : Mode::normal,
+        .writer = writer,
     });
 }
 
@@ -107,28 +102,60 @@ LayoutBackups LayoutStore::backups() const
     });
 }
 
-atomic_file::WriteResult LayoutStore::save(const Layout& items)
+void LayoutStore::save(const Layout& items, Completion done)
 {
-    const auto bytes = layout_files::encodeLayout(items);
+    const auto refuse = [&](const std::string& why) {
+        if (done)
+            done(refusal(why));
+    };
+    auto bytes = layout_files::encodeLayout(items);
     if (!bytes)
-        return refusal("cannot encode the layout");
+        return refuse("cannot encode the layout");
     if (m_unreadLayoutInPlace) {
         if (exists(layoutPath()))
-            return refusal(layoutFileName() + " could not be read and is kept as it is");
+            return refuse(layoutFileName() + " could not be read and is kept as it is");
         m_unreadLayoutInPlace = false; // removed by hand meanwhile: nothing left to protect
     }
     if (m_damagedLayoutInPlace) {
         if (!setDamagedLayoutAside())
-            return refusal(layoutFileName() + " is damaged and could not be set aside");
+            return refuse(layoutFileName() + " is damaged and could not be set aside");
         m_damagedLayoutInPlace = false;
     }
-    return m_options.writeFile(layoutPath(), *bytes);
+    m_writer->write(layoutPath(), std::move(*bytes), std::move(done));
+}
+
+namespace {
+
+// Hands a save to `start` with a completion that keeps its result, and waits for it.
+atomic_file::WriteResult waitFor(FileWriter& writer, const std::function<void(FileWriter::Completion)>& start)
+{
+    auto result = std::make_shared<std::optional<atomic_file::WriteResult>>();
+    start([result](const atomic_file::WriteResult& written) { *result = written; });
+    if (!*result)
+        (void)writer.settle(std::chrono::hours(1));
+    if (!*result)
+        return atomic_file::WriteError {{"not written"}};
+    return **result;
+}
+
+} // namespace
+
+atomic_file::WriteResult LayoutStore::saveAndWait(const Layout& items)
+{
+    return waitFor(*m_writer, [&](Completion done) { save(items, std::move(done)); });
 }
 
 Layout LayoutStore::loadLayout()
 {
     using Status = atomic_file::Content::Status;
     const std::string path = layoutPath();
+    // What the writer has still to write is what the file is about to hold; it was
+    // encoded from a layout, so it decodes.
+    if (const auto pending = m_writer->pendingContent(path)) {
+        if (!*pending)
+            return {};
+        return layout_files::decodeLayout(**pending).value_or(Layout {});
+    }
     auto content = m_options.readLayoutFile(path);
     // Most such failures (a burst of open files, a flaky disk) are gone a moment later.
     if (content.status == Status::failed)
@@ -176,19 +203,32 @@ bool LayoutStore::setDamagedLayoutAside()
 
 LayoutReconciler::MissingApps LayoutStore::loadMissingApps() const
 {
-    const auto bytes = atomic_file::read(missingAppsPath());
+    const std::string path = missingAppsPath();
+    std::optional<std::string> bytes;
+    if (const auto pending = m_writer->pendingContent(path))
+        bytes = *pending;
+    else
+        bytes = atomic_file::read(path);
     if (!bytes)
         return {};
     return layout_files::decodeMissingApps(*bytes).value_or(LayoutReconciler::MissingApps {});
 }
 
-atomic_file::WriteResult LayoutStore::saveMissingApps(const LayoutReconciler::MissingApps& missing) const
+void LayoutStore::saveMissingApps(const LayoutReconciler::MissingApps& missing, Completion done) const
 {
-    const std::string path = missingAppsPath();
+    std::string path = missingAppsPath();
     if (missing.empty())
-        return m_options.removeFile(path);
-    const auto bytes = layout_files::encodeMissingApps(missing);
-    if (!bytes)
-        return refusal("cannot encode the missing applications");
-    return m_options.writeFile(path, *bytes);
+        return m_writer->remove(std::move(path), std::move(done), layoutPath());
+    auto bytes = layout_files::encodeMissingApps(missing);
+    if (!bytes) {
+        if (done)
+            done(refusal("cannot encode the missing applications"));
+        return;
+    }
+    m_writer->write(std::move(path), std::move(*bytes), std::move(done), layoutPath());
+}
+
+atomic_file::WriteResult LayoutStore::saveMissingAppsAndWait(const LayoutReconciler::MissingApps& missing) const
+{
+    return waitFor(*m_writer, [&](Completion done) { saveMissingApps(missing, std::move(done)); });
 }

@@ -1,17 +1,21 @@
 #pragma once
 
 #include "catalog/AtomicFile.h"
+#include "catalog/FileWriter.h"
 #include "catalog/LayoutBackups.h"
 #include "catalog/LaunchItem.h"
 #include "catalog/MissingApp.h"
 #include "catalog/Timestamp.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 // The files of the support folder: the layout and the memory of vanished applications,
-// one pair for normal mode and one for demo mode. A save that fails says why (with the
-// errno behind it), and leaves the file as it was: telling the user is the model's.
+// one pair for normal mode and one for demo mode. Saves are turned into bytes here and
+// handed to a writer, which may write them later on a thread of its own; reads see what
+// it has still to write. A save that fails says why (with the errno behind it), and
+// leaves the file as it was: telling the user is the model's.
 //
 // A layout file that cannot be used is never lost: it is moved aside as
 // "layout-unreadable-<stamp>.json" (with "-2", "-3", … before ".json" when that name is
@@ -38,19 +42,23 @@ public:
         std::function<Timestamp()> now;
         // Reads the layout file; atomic_file::readContent by default. Tests make it fail.
         std::function<atomic_file::Content(const std::string&)> readLayoutFile;
+        // Where the files are written, and the backups made; it outlives the store. When
+        // there is none, each file is written at once with the two functions below.
+        FileWriter* writer = nullptr;
         // Writes a whole file in place of the old one; atomic_file::write by default.
         // Tests make it fail as a full or read-only disk would.
         std::function<atomic_file::WriteResult(const std::string& path, std::string_view bytes)> writeFile;
         // Removes a file, a missing one counting as removed; unlink by default.
         std::function<atomic_file::WriteResult(const std::string& path)> removeFile;
     };
+    using Completion = FileWriter::Completion;
 
     explicit LayoutStore(Options options);
     // Tests count saves through a subclass.
     virtual ~LayoutStore() = default;
 
     // The user's store: $XDG_DATA_HOME/Tilewarden, in demo mode when the marker says so.
-    static LayoutStore standard();
+    static LayoutStore standard(FileWriter* writer = nullptr);
 
     LayoutStore(const LayoutStore&) = default;
     LayoutStore& operator=(const LayoutStore&) = default;
@@ -65,8 +73,13 @@ public:
     // in demo mode.
     LayoutBackups backups() const;
 
-    // Writes the whole layout atomically. On failure the old file is unchanged.
-    virtual atomic_file::WriteResult save(const Layout& items);
+    FileWriter& writer() const { return *m_writer; }
+
+    // Writes the whole layout atomically; `done` learns how it went, perhaps at once. On
+    // failure the old file is unchanged.
+    virtual void save(const Layout& items, Completion done);
+    // save(), waiting for the writer to write it: for tools and commands.
+    atomic_file::WriteResult saveAndWait(const Layout& items);
     // The saved layout; empty when there is none or it cannot be used (then set aside),
     // and empty when it could not be read (then left in place and protected from saves).
     virtual Layout loadLayout();
@@ -74,8 +87,10 @@ public:
     // Empty when the file is missing or damaged; a damaged memory is not set aside.
     virtual LayoutReconciler::MissingApps loadMissingApps() const;
     // Writes the memory atomically, or deletes the file when the memory is empty (a
-    // missing file to delete counts as done). On failure the old file is unchanged.
-    virtual atomic_file::WriteResult saveMissingApps(const LayoutReconciler::MissingApps& missing) const;
+    // missing file to delete counts as done). It is written only when the last write of
+    // the layout handed over before it succeeded; on failure the old file is unchanged.
+    void saveMissingApps(const LayoutReconciler::MissingApps& missing, Completion done) const;
+    atomic_file::WriteResult saveMissingAppsAndWait(const LayoutReconciler::MissingApps& missing) const;
 
 private:
     std::string layoutFileName() const;
@@ -83,6 +98,9 @@ private:
     bool setDamagedLayoutAside();
 
     Options m_options;
+    // The writer of the options, or one that writes at once; shared between copies.
+    std::shared_ptr<FileWriter> m_ownWriter;
+    FileWriter* m_writer = nullptr;
     // The unusable layout file is still in place: saving would destroy it.
     bool m_damagedLayoutInPlace = false;
     // The layout file could not be read: what it holds is unknown, so it is not replaced.

@@ -4,6 +4,7 @@
 #include "base/Subscription.h"
 #include "catalog/AppInfo.h"
 #include "catalog/BackgroundTheme.h"
+#include "catalog/FileWriter.h"
 #include "base/Expected.h"
 #include "catalog/LaunchItem.h"
 #include "catalog/LayoutBackups.h"
@@ -37,6 +38,7 @@
 #include "platform/WorkItem.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -137,9 +139,13 @@ public:
     // The one place where how a save ended becomes the model's state. A writer that
     // finishes later calls it on the main thread with its result.
     void saveFinished(StoredFile file, std::optional<SaveFailure> failure);
-    // While the layout on disk is not the one shown, why, worded for the user after a
-    // command's failure title ("the disk is full. The layout on disk is unchanged.").
+    // While the layout on disk is known not to be the one shown, why, worded for the
+    // user after a command's failure title ("the disk is full. The layout on disk is
+    // unchanged."). Saves still being written count as saved until they end.
     Expected<void> layoutSaveResult() const;
+    // Waits, at most `timeout`, until every save handed to the writer is written and its
+    // result is the model's; lists the files that do not hold their newest state.
+    std::vector<FileWriter::Unwritten> waitForSaves(std::chrono::milliseconds timeout);
     // refreshApps() for a command that must answer whether its changes were saved: the
     // scan runs on the calling thread, then what failed to save earlier is tried again.
     Expected<void> refreshAppsNow();
@@ -261,7 +267,7 @@ public:
     // fails with layoutSaveResult() when the restored layout could not be saved.
     Expected<void> restoreBackup(const std::string& name);
     // The backups there are, newest first.
-    std::vector<LayoutBackups::Summary> backups() const;
+    std::vector<LayoutBackups::Summary> backups();
 
 private:
     // The drag session drives the model through the same operations as the views, and
@@ -310,6 +316,8 @@ private:
     // is saved: an app's remembered place must not go before the layout holding it is safe.
     void saveMissingApps();
     void writeLayout();
+    // What a save of `file` handed to the writer calls when it ends.
+    std::function<void(const atomic_file::WriteResult&)> finishedSave(StoredFile file);
     void setSaveProblem(std::optional<SaveFailure> problem);
     // The memory (when the layout is saved) and the preferences, if they wait to be saved.
     void writeWaitingFiles();
@@ -354,6 +362,9 @@ private:
     std::optional<Uuid> m_renaming;
     // Per StoredFile, why it is not saved as the model holds it.
     std::array<std::optional<SaveFailure>, 3> m_unsaved;
+    // Saves of the layout handed to the writer, and the newest of them that ended.
+    std::uint64_t m_layoutSavesHandedOver = 0;
+    std::uint64_t m_layoutSavesFinished = 0;
     std::optional<SaveFailure> m_saveProblem;
     Subscription m_preferencesSaves;
 };

@@ -31,18 +31,33 @@ void LauncherModel::save()
     writeWaitingFiles();
 }
 
+std::function<void(const atomic_file::WriteResult&)> LauncherModel::finishedSave(StoredFile file)
+{
+    const bool isLayout = file == StoredFile::layout;
+    const std::uint64_t number = isLayout ? ++m_layoutSavesHandedOver : 0;
+    return [this, file, number, alive = std::weak_ptr(m_lifetime)](const atomic_file::WriteResult& result) {
+        if (!alive.lock())
+            return;
+        if (file == StoredFile::layout)
+            m_layoutSavesFinished = std::max(m_layoutSavesFinished, number);
+        saveFinished(file, failureOf(result));
+    };
+}
+
 void LauncherModel::saveMissingApps()
 {
     // Waits, as an unsaved memory, until the layout is saved; a failure changes nothing.
+    // Behind a save of the layout still being written, it goes only if that one succeeds.
     m_unsaved[slot(StoredFile::missingApps)] = m_unsaved[slot(StoredFile::missingApps)].value_or(SaveFailure::other);
-    if (m_unsaved[slot(StoredFile::layout)])
+    const bool layoutBeingWritten = m_layoutSavesFinished < m_layoutSavesHandedOver;
+    if (m_unsaved[slot(StoredFile::layout)] && !layoutBeingWritten)
         return;
-    saveFinished(StoredFile::missingApps, failureOf(m_env.layoutStore.saveMissingApps(m_layout.missingApps)));
+    m_env.layoutStore.saveMissingApps(m_layout.missingApps, finishedSave(StoredFile::missingApps));
 }
 
 void LauncherModel::writeLayout()
 {
-    saveFinished(StoredFile::layout, failureOf(m_env.layoutStore.save(m_layout.items)));
+    m_env.layoutStore.save(m_layout.items, finishedSave(StoredFile::layout));
 }
 
 void LauncherModel::writeWaitingFiles()
@@ -83,9 +98,16 @@ void LauncherModel::setSaveProblem(std::optional<SaveFailure> problem)
 
 Expected<void> LauncherModel::layoutSaveResult() const
 {
-    if (const auto& failure = m_unsaved[slot(StoredFile::layout)])
+    // A save still being written may yet succeed; waitForSaves() knows.
+    const bool layoutBeingWritten = m_layoutSavesFinished < m_layoutSavesHandedOver;
+    if (const auto& failure = m_unsaved[slot(StoredFile::layout)]; failure && !layoutBeingWritten)
         return Error {L::layoutNotSaved(*failure)};
     return {};
+}
+
+std::vector<FileWriter::Unwritten> LauncherModel::waitForSaves(std::chrono::milliseconds timeout)
+{
+    return m_env.layoutStore.writer().settle(timeout);
 }
 
 Expected<void> LauncherModel::refreshAppsNow()

@@ -249,6 +249,23 @@ else
   [[ "$message" == *"Import Failed: the disk is full. The layout on disk is unchanged." ]] \
     || fail "--import on a full disk said: $message"
   cmp -s "$layout" "$work/layout-before.json" || fail "--import on a full disk changed layout.json"
+  # The same through a running launcher, whose saves are written on a thread of their
+  # own: the command answers once the writer has failed, and quitting says what it could
+  # not write.
+  rm -f "$support/filler"
+  start_launcher
+  wait_for 20 launcher_shown || fatal "the launcher did not start on the small disk"
+  dd if=/dev/zero of="$support/filler" bs=4k 2>/dev/null
+  message=$("$program" --import "$work/renamed.json" 2>&1)
+  status=$?
+  [[ $status -eq 1 ]] || fail "--import through the launcher on a full disk exited with $status"
+  [[ "$message" == *"Import Failed: the disk is full. The layout on disk is unchanged." ]] \
+    || fail "--import through the launcher on a full disk said: $message"
+  cmp -s "$layout" "$work/layout-before.json" || fail "--import through the launcher on a full disk changed layout.json"
+  kill -TERM "$launcher_pid"
+  wait_for 10 eval '! kill -0 '"$launcher_pid"' 2>/dev/null' || fail "the launcher on the full disk did not quit"
+  grep -q "Tilewarden: not saved at quit: .*layout.json" "$work/launcher.log" \
+    || fail "quitting on the full disk did not say what it could not save"
   umount "$support" || fail "the full tmpfs could not be unmounted"
 fi
 

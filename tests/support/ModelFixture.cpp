@@ -26,6 +26,11 @@ atomic_file::WriteError writeError(int error)
 ModelFixture::ModelFixture()
 {
     L::setLanguage(AppLanguage::en);
+    store = std::make_unique<CountingLayoutStore>(storeOptions());
+}
+
+LayoutStore::Options ModelFixture::storeOptions()
+{
     LayoutStore::Options options;
     options.supportDirectory = (home / "support").string();
     options.log = [](const std::string&) { };
@@ -44,7 +49,7 @@ ModelFixture::ModelFixture()
             return writeError(error.value());
         return {};
     };
-    store = std::make_unique<CountingLayoutStore>(std::move(options));
+    return options;
 }
 
 ModelFixture::~ModelFixture() = default;
@@ -72,7 +77,7 @@ LauncherModel& ModelFixture::makeModel()
 LauncherModel& ModelFixture::makeModel(std::string_view savedLayoutText)
 {
     const Layout saved = layout_text::parse(savedLayoutText);
-    EXPECT_TRUE(store->save(saved));
+    EXPECT_TRUE(store->saveAndWait(saved));
     if (installed.empty()) {
         for (const auto& path : allPaths(saved)) {
             const auto slash = path.find_last_of('/');

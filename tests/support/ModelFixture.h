@@ -19,10 +19,10 @@
 class CountingLayoutStore final : public LayoutStore {
 public:
     using LayoutStore::LayoutStore;
-    atomic_file::WriteResult save(const Layout& items) override
+    void save(const Layout& items, Completion done) override
     {
         ++saves;
-        return LayoutStore::save(items);
+        LayoutStore::save(items, std::move(done));
     }
     int saves = 0;
 };
@@ -53,6 +53,8 @@ protected:
 
     // Content size 1440 × 900 and a 7 × 5 grid unless told otherwise.
     void layOut(double width = 1440, double height = 900);
+    // The store's options: files in the temporary home, failing as told below.
+    LayoutStore::Options storeOptions();
 
     TempDir home;
     VirtualMainQueue queue;

@@ -26,8 +26,16 @@
 #include <QTimer>
 
 #include <iostream>
+#include <syslog.h>
 
 namespace {
+
+// One line for the system log and standard error, as the layout store writes its own.
+void systemLog(const std::string& line)
+{
+    syslog(LOG_USER | LOG_WARNING, "%s", line.c_str());
+    std::cerr << line << '\n';
+}
 
 QString text(const std::string& utf8)
 {
@@ -181,8 +189,11 @@ void LauncherApp::reopen()
 
 void LauncherApp::aboutToQuit()
 {
-    // Also the last chance for a save that failed earlier (the preferences' too).
+    // Also the last chance for a save that failed earlier (the preferences' too). A disk
+    // that takes longer than this must not keep the session from ending.
     m_model->save();
+    for (const auto& unwritten : m_model->waitForSaves(std::chrono::seconds(5)))
+        systemLog("Tilewarden: not saved at quit: " + unwritten.path + ": " + unwritten.reason);
 }
 
 void LauncherApp::toggleLauncher()

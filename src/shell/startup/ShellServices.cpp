@@ -25,10 +25,11 @@ std::unique_ptr<BackgroundRunner> runnerFor(ShellServices::Rescans rescans)
 
 } // namespace
 
-ShellServices::ShellServices(PreferencesStore& preferences, Rescans rescans, EarlyScan* firstScan)
+ShellServices::ShellServices(PreferencesStore& preferences, Rescans rescans, EarlyScan* firstScan,
+                             FileWriter* writer)
     : preferences(preferences)
     , backgroundRunner(runnerFor(rescans))
-    , layoutStore(LayoutStore::standard())
+    , layoutStore(LayoutStore::standard(writer))
     , m_firstScan(firstScan)
 {
 }

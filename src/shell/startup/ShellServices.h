@@ -21,8 +21,10 @@ public:
     };
 
     // With `firstScan`, the model's first scan takes that scan's result, and later
-    // scans share its cache.
-    ShellServices(PreferencesStore& preferences, Rescans rescans, EarlyScan* firstScan = nullptr);
+    // scans share its cache. With `writer`, the layout's files are written through it;
+    // else each at once.
+    ShellServices(PreferencesStore& preferences, Rescans rescans, EarlyScan* firstScan = nullptr,
+                  FileWriter* writer = nullptr);
     ~ShellServices();
     ShellServices(const ShellServices&) = delete;
     ShellServices& operator=(const ShellServices&) = delete;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -80,8 +81,9 @@ private:
         m_changed.notify_all();
         m_changed.wait(lock, [&] { return m_open; });
         m_inside = false;
+        const bool fails = path == m_failing || what == m_failing;
         m_jobs.push_back(std::move(what));
-        if (path == m_failing)
+        if (fails)
             return atomic_file::WriteError {{"cannot write " + path + ": No space left on device"}, ENOSPC};
         return {};
     }
@@ -201,4 +203,72 @@ TEST(BackgroundWriter, ItsEndWritesEverythingHandedOver)
     }
     for (int i = 16; i < 20; ++i)
         EXPECT_EQ(atomic_file::read((folder / ("file-" + std::to_string(i % 4))).string()), std::to_string(i));
+}
+
+// The memory of vanished applications must not change while the layout it goes with is
+// not saved: a job handed over with `onlyAfter` fails, with that file's reason, unless
+// the last job of that file succeeded by the time it runs.
+TEST(BackgroundWriter, AJobAfterAFileThatIsNotSavedFailsWithThatFilesReason)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> layoutWrites; // "fail" fails
+        bool memoryWritten;
+    };
+    const Case cases[] = {
+        {"layout saved", {"ok"}, true},
+        {"layout failed", {"fail"}, false},
+        {"layout failed, then saved", {"fail", "ok"}, true},
+        {"layout saved, then failed", {"ok", "fail"}, false},
+        {"nothing of the layout this run", {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Disk disk;
+        disk.failOn("layout=fail");
+        BackgroundWriter writer(disk.options());
+        for (const auto& bytes : c.layoutWrites) {
+            writer.write("layout", bytes);
+            (void)writer.finish(10s); // each on its own, not replaced by the next
+        }
+        std::optional<BackgroundWriter::Result> memory;
+        writer.write("memory", "m", [&](const BackgroundWriter::Result& result) { memory = result; }, "layout");
+        (void)writer.settle(10s);
+
+        ASSERT_TRUE(memory);
+        EXPECT_EQ(static_cast<bool>(*memory), c.memoryWritten);
+        const auto jobs = disk.jobs();
+        EXPECT_EQ(std::find(jobs.begin(), jobs.end(), "memory=m") != jobs.end(), c.memoryWritten);
+        if (!c.memoryWritten) {
+            EXPECT_EQ(memory->error().systemError, ENOSPC);
+            EXPECT_NE(memory->error().description.find("No space left on device"), std::string::npos);
+        }
+    }
+}
+
+TEST(BackgroundWriter, OtherWorkTakesItsTurnAndSettlingRunsTheCompletionsHere)
+{
+    Disk disk;
+    BackgroundWriter writer(disk.options());
+    std::vector<std::string> completed;
+    disk.close();
+    writer.write("layout", "l1", [&](const BackgroundWriter::Result&) { completed.push_back("layout"); });
+    disk.waitForAJob();
+    std::vector<std::string> seenByTheWork;
+    writer.perform(
+        [&] {
+            seenByTheWork = disk.jobs();
+            return BackgroundWriter::Result {};
+        },
+        [&](const BackgroundWriter::Result&) { completed.push_back("backup"); });
+    writer.write("preferences", "p");
+    EXPECT_FALSE(writer.pendingContent(""));
+    disk.open();
+
+    EXPECT_TRUE(writer.settle(10s).empty());
+    EXPECT_EQ(seenByTheWork, std::vector<std::string> {"layout=l1"});
+    EXPECT_EQ(disk.jobs(), (std::vector<std::string> {"layout=l1", "preferences=p"}));
+    EXPECT_EQ(completed, (std::vector<std::string> {"layout", "backup"}));
+    disk.runPosted(); // what was posted finds nothing left to run
+    EXPECT_EQ(completed.size(), 2u);
 }

@@ -92,7 +92,7 @@ TEST_F(LayoutReadFailure, APassingFailureLeavesTheFileAloneAndRefusesToSaveOverI
         EXPECT_EQ(listing(support), std::vector<std::string> {"layout.json"});
 
         // The scan's fresh layout must not replace an arrangement nobody has seen.
-        EXPECT_FALSE(store.save(freshLayout));
+        EXPECT_FALSE(store.saveAndWait(freshLayout));
         EXPECT_EQ(readFile(support / "layout.json"), saved);
 
         // The next start reads it as it was.
@@ -108,7 +108,7 @@ TEST_F(LayoutReadFailure, AFailureThatPassesAtOnceIsNotNoticed)
     EXPECT_EQ(store.loadLayout(), savedLayout);
     EXPECT_EQ(reads, 2);
     EXPECT_TRUE(logged.empty());
-    EXPECT_TRUE(store.save(freshLayout));
+    EXPECT_TRUE(store.saveAndWait(freshLayout));
     EXPECT_EQ(makeStore().loadLayout(), freshLayout);
 }
 
@@ -118,17 +118,17 @@ TEST_F(LayoutReadFailure, SavesResumeOnceTheUnreadFileIsGoneOrHasBeenRead)
     readErrors = {EIO, EIO};
     LayoutStore store = makeStore();
     EXPECT_TRUE(store.loadLayout().empty());
-    EXPECT_FALSE(store.save(freshLayout));
+    EXPECT_FALSE(store.saveAndWait(freshLayout));
 
     // A later load that reads it ends the protection.
     EXPECT_EQ(store.loadLayout(), savedLayout);
-    EXPECT_TRUE(store.save(freshLayout));
+    EXPECT_TRUE(store.saveAndWait(freshLayout));
 
     // So does the file's removal by hand: there is nothing left to lose.
     readErrors = {EIO, EIO};
     EXPECT_TRUE(store.loadLayout().empty());
     fs::remove(support / "layout.json");
-    EXPECT_TRUE(store.save(savedLayout));
+    EXPECT_TRUE(store.saveAndWait(savedLayout));
     EXPECT_EQ(makeStore().loadLayout(), savedLayout);
 }
 
@@ -147,7 +147,7 @@ TEST_F(LayoutReadFailure, RunningOutOfFileDescriptorsDoesNotSetTheLayoutAside)
     }
     EXPECT_EQ(logged, std::vector<std::string> {notReadLine(EMFILE)});
     EXPECT_EQ(listing(support), std::vector<std::string> {"layout.json"});
-    EXPECT_FALSE(store.save(freshLayout));
+    EXPECT_FALSE(store.saveAndWait(freshLayout));
     EXPECT_EQ(readFile(support / "layout.json"), saved);
 }
 
@@ -167,7 +167,7 @@ TEST_F(LayoutReadFailure, SomethingOtherThanAFileIsStillSetAside)
         EXPECT_EQ(logged.size(), 1u);
         EXPECT_EQ(listing(support).size(), 1u);
         EXPECT_FALSE(fs::exists(fs::symlink_status(support / "layout.json")));
-        EXPECT_TRUE(store.save(freshLayout));
+        EXPECT_TRUE(store.saveAndWait(freshLayout));
         EXPECT_EQ(makeStore().loadLayout(), freshLayout);
     }
 }

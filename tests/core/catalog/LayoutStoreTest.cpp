@@ -63,7 +63,7 @@ TEST_F(LayoutStoreTest, TheSupportFolderIsCreatedWheneverItIsAskedFor)
 TEST_F(LayoutStoreTest, ASavedLayoutIsCompactJsonAndLoadsBackEqual)
 {
     LayoutStore store = makeStore();
-    ASSERT_TRUE(store.save(sampleLayout()));
+    ASSERT_TRUE(store.saveAndWait(sampleLayout()));
     EXPECT_EQ(files(), std::vector<std::string> {"layout.json"});
     const auto bytes = readFile(support / "layout.json");
     ASSERT_TRUE(bytes);
@@ -118,7 +118,7 @@ TEST_F(LayoutStoreTest, AnUnusableLayoutIsMovedAsideWithItsBytesAndOneLogLine)
         EXPECT_EQ(files(), std::vector<std::string> {aside});
         EXPECT_EQ(readFile(support / aside), bytes);
 
-        EXPECT_TRUE(store.save(sampleLayout()));
+        EXPECT_TRUE(store.saveAndWait(sampleLayout()));
         EXPECT_EQ(makeStore().loadLayout(), sampleLayout());
     }
 }
@@ -148,7 +148,7 @@ TEST_F(LayoutStoreTest, ALayoutFileThatCannotBeReadIsKeptAsideToo)
     EXPECT_TRUE(store.loadLayout().empty());
     EXPECT_EQ(logged, std::vector<std::string> {keptLine + "layout-unreadable-2025-01-31T09-05-07Z.json"});
     EXPECT_EQ(readFile(support / "layout-unreadable-2025-01-31T09-05-07Z.json" / "inside"), "precious");
-    EXPECT_TRUE(store.save(sampleLayout()));
+    EXPECT_TRUE(store.saveAndWait(sampleLayout()));
     EXPECT_EQ(makeStore().loadLayout(), sampleLayout());
 }
 
@@ -163,12 +163,12 @@ TEST_F(LayoutStoreTest, ADamagedLayoutThatCannotBeSetAsideIsNeverOverwritten)
     EXPECT_TRUE(store.loadLayout().empty());
     // Neither moved nor copied: it is kept where it is, and the line says so.
     EXPECT_EQ(logged, std::vector<std::string> {keptLine + "layout.json"});
-    EXPECT_FALSE(store.save(sampleLayout()));
+    EXPECT_FALSE(store.saveAndWait(sampleLayout()));
     EXPECT_EQ(readFile(support / "layout.json"), "precious but damaged");
 
     frozen.release();
     now += std::chrono::seconds {60};
-    EXPECT_TRUE(store.save(sampleLayout()));
+    EXPECT_TRUE(store.saveAndWait(sampleLayout()));
     EXPECT_EQ(logged.back(), keptLine + "layout-unreadable-2025-01-31T09-06-07Z.json");
     EXPECT_EQ(readFile(support / "layout-unreadable-2025-01-31T09-06-07Z.json"), "precious but damaged");
     EXPECT_EQ(makeStore().loadLayout(), sampleLayout());
@@ -191,7 +191,7 @@ TEST_F(LayoutStoreTest, ADamagedLayoutThatCannotBeMovedIsCopiedAside)
 TEST_F(LayoutStoreTest, AFailedSaveKeepsThePreviousFile)
 {
     LayoutStore store = makeStore();
-    ASSERT_TRUE(store.save(sampleLayout()));
+    ASSERT_TRUE(store.saveAndWait(sampleLayout()));
     const auto before = readFile(support / "layout.json");
 
     Layout large;
@@ -199,10 +199,10 @@ TEST_F(LayoutStoreTest, AFailedSaveKeepsThePreviousFile)
         large.push_back(LaunchItem::app("/usr/share/applications/app" + std::to_string(i) + ".desktop"));
     {
         const FileSizeLimit limit(before->size() + 100);
-        EXPECT_FALSE(store.save(large));
+        EXPECT_FALSE(store.saveAndWait(large));
     }
     // Text that is not UTF-8 cannot be written as JSON at all.
-    EXPECT_FALSE(store.save({LaunchItem::app("/x/\xff\xfe.desktop")}));
+    EXPECT_FALSE(store.saveAndWait({LaunchItem::app("/x/\xff\xfe.desktop")}));
 
     EXPECT_EQ(readFile(support / "layout.json"), before);
     EXPECT_EQ(files(), std::vector<std::string> {"layout.json"});
@@ -213,10 +213,10 @@ TEST_F(LayoutStoreTest, ASupportFolderThatCannotExistLosesNothing)
 {
     writeFile(dir / "data", "a regular file where the data folder belongs");
     LayoutStore store = makeStore();
-    EXPECT_FALSE(store.save(sampleLayout()));
+    EXPECT_FALSE(store.saveAndWait(sampleLayout()));
     EXPECT_TRUE(store.loadLayout().empty());
     EXPECT_TRUE(store.loadMissingApps().empty());
-    EXPECT_FALSE(store.saveMissingApps({{"/x/a.desktop", {std::nullopt, 1, now}}}));
+    EXPECT_FALSE(store.saveMissingAppsAndWait({{"/x/a.desktop", {std::nullopt, 1, now}}}));
     EXPECT_TRUE(logged.empty());
     EXPECT_EQ(readFile(dir / "data"), "a regular file where the data folder belongs");
 }
@@ -233,11 +233,11 @@ TEST_F(LayoutStoreTest, DemoModeNeverTouchesTheNormalFiles)
     EXPECT_EQ(demo.missingAppsPath(), (support / "missing-apps-demo.json").string());
     EXPECT_TRUE(demo.loadLayout().empty());
     EXPECT_TRUE(demo.loadMissingApps().empty());
-    ASSERT_TRUE(demo.save(sampleLayout()));
-    ASSERT_TRUE(demo.saveMissingApps({{"/x/a.desktop", {std::nullopt, 1, now}}}));
+    ASSERT_TRUE(demo.saveAndWait(sampleLayout()));
+    ASSERT_TRUE(demo.saveMissingAppsAndWait({{"/x/a.desktop", {std::nullopt, 1, now}}}));
     EXPECT_EQ(makeStore(LayoutStore::Mode::demo).loadLayout(), sampleLayout());
     EXPECT_EQ(demo.loadMissingApps().size(), 1u);
-    ASSERT_TRUE(demo.saveMissingApps({}));
+    ASSERT_TRUE(demo.saveMissingAppsAndWait({}));
 
     // A damaged demo layout is set aside with the same name and the same line.
     writeFile(support / "layout-demo.json", "null");

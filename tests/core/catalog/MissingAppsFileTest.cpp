@@ -44,7 +44,7 @@ TEST_F(MissingAppsFileTest, AMemoryRoundTripsThroughItsFile)
         {"/usr/share/applications/vim.desktop", {std::nullopt, 0, at(-12.5)}},
         {"/opt/\xC3\xA9t\xC3\xA9/x.desktop", {std::nullopt, 41, at(0)}},
     };
-    ASSERT_TRUE(store.saveMissingApps(memory));
+    ASSERT_TRUE(store.saveMissingAppsAndWait(memory));
     EXPECT_EQ(store.loadMissingApps(), memory);
 
     // Exactly the members of the file format: folderID only when there is one.
@@ -110,26 +110,26 @@ TEST_F(MissingAppsFileTest, AnyDamageGivesAnEmptyMemoryAndTheFileStays)
 
 TEST_F(MissingAppsFileTest, AnEmptyMemoryDeletesTheFile)
 {
-    ASSERT_TRUE(store.saveMissingApps({{"/x/a.desktop", {std::nullopt, 1, at(5)}}}));
+    ASSERT_TRUE(store.saveMissingAppsAndWait({{"/x/a.desktop", {std::nullopt, 1, at(5)}}}));
     EXPECT_TRUE(fs::exists(support / "missing-apps.json"));
-    EXPECT_TRUE(store.saveMissingApps({}));
+    EXPECT_TRUE(store.saveMissingAppsAndWait({}));
     EXPECT_FALSE(fs::exists(support / "missing-apps.json"));
-    EXPECT_TRUE(store.saveMissingApps({})); // nothing to delete is fine
+    EXPECT_TRUE(store.saveMissingAppsAndWait({})); // nothing to delete is fine
     EXPECT_TRUE(store.loadMissingApps().empty());
 }
 
 TEST_F(MissingAppsFileTest, AFailedWriteKeepsTheOldMemory)
 {
     const MissingApps old {{"/x/a.desktop", {std::nullopt, 1, at(5)}}};
-    ASSERT_TRUE(store.saveMissingApps(old));
+    ASSERT_TRUE(store.saveMissingAppsAndWait(old));
     MissingApps large;
     for (int i = 0; i < 500; ++i)
         large["/usr/share/applications/app" + std::to_string(i) + ".desktop"] = {Uuid::parse(folderText), i, at(i)};
     {
         const FileSizeLimit limit(1000);
-        EXPECT_FALSE(store.saveMissingApps(large));
+        EXPECT_FALSE(store.saveMissingAppsAndWait(large));
     }
-    EXPECT_FALSE(store.saveMissingApps({{"/x/\xff.desktop", {std::nullopt, 1, at(5)}}}));
+    EXPECT_FALSE(store.saveMissingAppsAndWait({{"/x/\xff.desktop", {std::nullopt, 1, at(5)}}}));
     EXPECT_EQ(store.loadMissingApps(), old);
     EXPECT_EQ(listing(support), std::vector<std::string> {"missing-apps.json"});
 }

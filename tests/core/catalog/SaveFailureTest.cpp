@@ -76,26 +76,34 @@ TEST(SaveFailure, TheLayoutStoreReportsEachReasonAndKeepsBothFiles)
         SCOPED_TRACE(c.what);
         TempDir dir;
         SwitchableWriter writer;
+        bool memoryFails = false;
         int removals = 0;
         LayoutStore store({
             .supportDirectory = dir.str(),
             .log = [](const std::string&) { },
-            .writeFile = [&](const std::string& path, std::string_view bytes) { return writer(path, bytes); },
+            .writeFile =
+                [&](const std::string& path, std::string_view bytes) {
+                    if (memoryFails && path.ends_with("missing-apps.json"))
+                        return SwitchableWriter {c.systemError}(path, bytes);
+                    return writer(path, bytes);
+                },
             .removeFile =
                 [&](const std::string&) -> atomic_file::WriteResult {
                 ++removals;
                 return atomic_file::WriteError {{"refused"}, c.systemError};
             },
         });
-        ASSERT_TRUE(store.save({LaunchItem::app("/apps/a.desktop")}));
-        ASSERT_TRUE(store.saveMissingApps({{"/apps/gone.desktop", {std::nullopt, 1, Timestamp {}}}}));
+        ASSERT_TRUE(store.saveAndWait({LaunchItem::app("/apps/a.desktop")}));
+        ASSERT_TRUE(store.saveMissingAppsAndWait({{"/apps/gone.desktop", {std::nullopt, 1, Timestamp {}}}}));
         const auto layoutBefore = readFile(store.layoutPath());
         const auto memoryBefore = readFile(store.missingAppsPath());
 
+        // The layout fails; the memory that goes with it is then not even tried, and says
+        // the layout's reason.
         writer.error = c.systemError;
-        const auto saved = store.save({LaunchItem::app("/apps/b.desktop")});
-        const auto memorySaved = store.saveMissingApps({{"/apps/other.desktop", {std::nullopt, 2, Timestamp {}}}});
-        const auto memoryRemoved = store.saveMissingApps({});
+        const auto saved = store.saveAndWait({LaunchItem::app("/apps/b.desktop")});
+        const auto memorySaved = store.saveMissingAppsAndWait({{"/apps/other.desktop", {std::nullopt, 2, Timestamp {}}}});
+        const auto memoryRemoved = store.saveMissingAppsAndWait({});
 
         ASSERT_FALSE(saved);
         EXPECT_EQ(saveFailureOf(saved.error().systemError), c.expected);
@@ -103,8 +111,21 @@ TEST(SaveFailure, TheLayoutStoreReportsEachReasonAndKeepsBothFiles)
         EXPECT_EQ(saveFailureOf(memorySaved.error().systemError), c.expected);
         ASSERT_FALSE(memoryRemoved);
         EXPECT_EQ(saveFailureOf(memoryRemoved.error().systemError), c.expected);
-        EXPECT_EQ(removals, 1);
+        EXPECT_EQ(removals, 0);
         EXPECT_EQ(readFile(store.layoutPath()), layoutBefore);
+        EXPECT_EQ(readFile(store.missingAppsPath()), memoryBefore);
+
+        // The layout saved, the memory's own failures say their own reason.
+        writer.error.reset();
+        memoryFails = true;
+        ASSERT_TRUE(store.saveAndWait({LaunchItem::app("/apps/b.desktop")}));
+        const auto ownMemoryFailure = store.saveMissingAppsAndWait({{"/apps/other.desktop", {std::nullopt, 2, Timestamp {}}}});
+        const auto ownRemovalFailure = store.saveMissingAppsAndWait({});
+        ASSERT_FALSE(ownMemoryFailure);
+        EXPECT_EQ(saveFailureOf(ownMemoryFailure.error().systemError), c.expected);
+        ASSERT_FALSE(ownRemovalFailure);
+        EXPECT_EQ(saveFailureOf(ownRemovalFailure.error().systemError), c.expected);
+        EXPECT_EQ(removals, 1);
         EXPECT_EQ(readFile(store.missingAppsPath()), memoryBefore);
     }
 }

@@ -167,7 +167,7 @@ int editWhileSavesFail(LauncherModel& model, LayoutStore& store, const std::stri
     const auto imported = model.importLayout(document);
     if (imported || imported.error().description != L::layoutNotSaved(reason))
         return 10; // an import that was not saved reported success
-    if (store.saveMissingApps({{"/apps/gone.desktop", {std::nullopt, 1, Timestamp {}}}}))
+    if (store.saveMissingAppsAndWait({{"/apps/gone.desktop", {std::nullopt, 1, Timestamp {}}}}))
         return 11; // a save that cannot have happened reported success
     JsonPreferencesStore preferences(preferencesPath);
     std::optional<SaveFailure> heard;

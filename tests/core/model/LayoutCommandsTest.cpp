@@ -76,7 +76,7 @@ TEST_F(LayoutCommands, ResetListsEveryInstalledAppOnceInNameOrder)
     // Beta is installed but left out of the saved layout; the scan appends it.
     installed = apps(saved + "Gimp,Vim,Beta");
     // An application that vanished recently, remembered with its place.
-    ASSERT_TRUE(store->saveMissingApps({{pathOf("Gone"), {std::nullopt, 2, queue.now()}}}));
+    ASSERT_TRUE(store->saveMissingAppsAndWait({{pathOf("Gone"), {std::nullopt, 2, queue.now()}}}));
     start(saved + "[Tools: Gimp,Vim]");
     ASSERT_FALSE(model().missingApps().empty());
     model().goToPage(1);

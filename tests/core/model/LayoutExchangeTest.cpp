@@ -105,7 +105,7 @@ TEST_F(LayoutExchange, ExportWritesSortedMembersHomeRelativePathsAndWholeSeconds
 
 TEST_F(LayoutExchange, ExportThenImportRestoresLayoutGridAndFirstPage)
 {
-    ASSERT_TRUE(store->saveMissingApps({{homeApp("Gone"), {std::nullopt, 1, queue.now()}}}));
+    ASSERT_TRUE(store->saveMissingAppsAndWait({{homeApp("Gone"), {std::nullopt, 1, queue.now()}}}));
     makeHomeModel();
     ASSERT_FALSE(model().missingApps().empty());
     model().setGrid(8, 6);

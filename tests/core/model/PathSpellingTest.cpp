@@ -52,10 +52,10 @@ TEST_F(PathSpelling, TheLayoutTakesTheInstalledSpellingOfACanonicallyEqualPath)
         const std::vector<std::string> expected {c.installedPath, other};
 
         if (c.via == Via::scan) {
-            ASSERT_TRUE(store->save(saved));
+            ASSERT_TRUE(store->saveAndWait(saved));
             makeModel();
         } else {
-            ASSERT_TRUE(store->save({}));
+            ASSERT_TRUE(store->saveAndWait({}));
             makeModel();
             const nlohmann::json document {{"format", "tilewarden-layout"}, {"version", 1},
                                            {"exportedAt", "2025-01-31T09:05:07Z"}, {"columns", 7},

@@ -98,7 +98,7 @@ TEST_F(SaveProblem, TheMemoryOfVanishedAppsGoesOnlyOnceTheLayoutReplacingItIsSav
         SCOPED_TRACE(command.what);
         failingWrites.reset();
         installed.clear();
-        ASSERT_TRUE(store->saveMissingApps({{pathOf("Gone"), {std::nullopt, 1, queue.now()}}}));
+        ASSERT_TRUE(store->saveMissingAppsAndWait({{pathOf("Gone"), {std::nullopt, 1, queue.now()}}}));
         start("Zed,Alpha");
         const std::string document = model().exportLayoutData().value();
         model().sortByName();

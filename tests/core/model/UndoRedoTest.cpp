@@ -181,7 +181,7 @@ TEST_F(UndoRedo, EveryKindOfChangeIsOneStepThatUndoAndRedoTakeBackAndMakeAgain)
 TEST_F(UndoRedo, UndoingAResetBringsBackTheMemoryOfVanishedAppsAndSavesIt)
 {
     // Gone sat second and vanished an hour ago.
-    ASSERT_TRUE(store->saveMissingApps({{pathOf("Gone"), {std::nullopt, 1, queue.now()}}}));
+    ASSERT_TRUE(store->saveMissingAppsAndWait({{pathOf("Gone"), {std::nullopt, 1, queue.now()}}}));
     queue.advance(3600);
     begin("a2,a0,a1");
     const auto memory = model().missingApps();
@@ -209,7 +209,7 @@ TEST_F(UndoRedo, UndoingAResetBringsBackTheMemoryOfVanishedAppsAndSavesIt)
 
 TEST_F(UndoRedo, UndoingAnImportBringsBackTheGridAndTheMemoryOfVanishedApps)
 {
-    ASSERT_TRUE(store->saveMissingApps({{pathOf("Gone"), {std::nullopt, 0, queue.now()}}}));
+    ASSERT_TRUE(store->saveMissingAppsAndWait({{pathOf("Gone"), {std::nullopt, 0, queue.now()}}}));
     begin("a0,a1");
     const auto memory = model().missingApps();
     importDocument({{{"app", {{"_0", pathOf("a1")}}}}, {{"app", {{"_0", pathOf("a0")}}}}}, 9, 6);
