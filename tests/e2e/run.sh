@@ -242,26 +242,24 @@ else
   mount -t tmpfs -o size=512k tmpfs "$support"
   cp -a "$work/support-kept/." "$support/"
   cp "$layout" "$work/layout-before.json"
-  dd if=/dev/zero of="$support/filler" bs=4k 2>/dev/null
-  message=$("$program" --import "$work/renamed.json" 2>&1)
-  status=$?
-  [[ $status -eq 1 ]] || fail "--import on a full disk exited with $status"
-  [[ "$message" == *"Import Failed: the disk is full. The layout on disk is unchanged." ]] \
-    || fail "--import on a full disk said: $message"
-  cmp -s "$layout" "$work/layout-before.json" || fail "--import on a full disk changed layout.json"
+  # Fills the small disk, then imports; $1 says how the import is carried out.
+  import_on_full_disk() {
+    dd if=/dev/zero of="$support/filler" bs=4k 2>/dev/null
+    message=$("$program" --import "$work/renamed.json" 2>&1)
+    status=$?
+    [[ $status -eq 1 ]] || fail "--import $1 on a full disk exited with $status"
+    [[ "$message" == *"Import Failed: the disk is full. The layout on disk is unchanged." ]] \
+      || fail "--import $1 on a full disk said: $message"
+    cmp -s "$layout" "$work/layout-before.json" || fail "--import $1 on a full disk changed layout.json"
+  }
+  import_on_full_disk "without a launcher"
   # The same through a running launcher, whose saves are written on a thread of their
   # own: the command answers once the writer has failed, and quitting says what it could
   # not write.
   rm -f "$support/filler"
   start_launcher
   wait_for 20 launcher_shown || fatal "the launcher did not start on the small disk"
-  dd if=/dev/zero of="$support/filler" bs=4k 2>/dev/null
-  message=$("$program" --import "$work/renamed.json" 2>&1)
-  status=$?
-  [[ $status -eq 1 ]] || fail "--import through the launcher on a full disk exited with $status"
-  [[ "$message" == *"Import Failed: the disk is full. The layout on disk is unchanged." ]] \
-    || fail "--import through the launcher on a full disk said: $message"
-  cmp -s "$layout" "$work/layout-before.json" || fail "--import through the launcher on a full disk changed layout.json"
+  import_on_full_disk "through the launcher"
   kill -TERM "$launcher_pid"
   wait_for 10 eval '! kill -0 '"$launcher_pid"' 2>/dev/null' || fail "the launcher on the full disk did not quit"
   grep -q "Tilewarden: not saved at quit: .*layout.json" "$work/launcher.log" \

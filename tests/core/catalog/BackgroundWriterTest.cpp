@@ -1,12 +1,12 @@
 #include "catalog/BackgroundWriter.h"
 
 #include "support/TempDir.h"
+#include "support/WriteGate.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <algorithm>
-#include <condition_variable>
 #include <mutex>
 
 namespace {
@@ -20,10 +20,7 @@ public:
     BackgroundWriter::Options options()
     {
         return {
-            .post = [this](std::function<void()> work) {
-                const std::lock_guard lock(m_mutex);
-                m_posted.push_back(std::move(work));
-            },
+            .post = m_posted.post(),
             .write = [this](const std::string& path, std::string_view bytes) {
                 return job(path + "=" + std::string(bytes), path);
             },
@@ -31,25 +28,10 @@ public:
         };
     }
 
-    void close()
-    {
-        const std::lock_guard lock(m_mutex);
-        m_open = false;
-    }
-    void open()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_open = true;
-        }
-        m_changed.notify_all();
-    }
+    void close() { m_gate.close(); }
+    void open() { m_gate.open(); }
     // Waits until the writer's thread is inside a job (held there while closed).
-    void waitForAJob()
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_inside; });
-    }
+    void waitForAJob() { m_gate.waitForTheWriter(); }
     void failOn(std::string path)
     {
         const std::lock_guard lock(m_mutex);
@@ -57,16 +39,7 @@ public:
     }
 
     // Runs on "the main thread" what the writer posted.
-    void runPosted()
-    {
-        std::vector<std::function<void()>> posted;
-        {
-            const std::lock_guard lock(m_mutex);
-            posted.swap(m_posted);
-        }
-        for (auto& work : posted)
-            work();
-    }
+    void runPosted() { m_posted.run(); }
     std::vector<std::string> jobs()
     {
         const std::lock_guard lock(m_mutex);
@@ -76,11 +49,8 @@ public:
 private:
     BackgroundWriter::Result job(std::string what, const std::string& path)
     {
-        std::unique_lock lock(m_mutex);
-        m_inside = true;
-        m_changed.notify_all();
-        m_changed.wait(lock, [&] { return m_open; });
-        m_inside = false;
+        m_gate.pass();
+        const std::lock_guard lock(m_mutex);
         const bool fails = path == m_failing || what == m_failing;
         m_jobs.push_back(std::move(what));
         if (fails)
@@ -88,13 +58,11 @@ private:
         return {};
     }
 
+    WriteGate m_gate;
+    PostedWork m_posted;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_open = true;
-    bool m_inside = false;
     std::string m_failing;
     std::vector<std::string> m_jobs;
-    std::vector<std::function<void()>> m_posted;
 };
 
 } // namespace

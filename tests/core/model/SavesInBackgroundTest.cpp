@@ -7,63 +7,16 @@
 #include "catalog/AtomicFile.h"
 #include "catalog/BackgroundWriter.h"
 #include "localization/L.h"
+#include "support/WriteGate.h"
 
 #include <algorithm>
-#include <condition_variable>
+#include <atomic>
 #include <filesystem>
-#include <mutex>
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// Holds the writer's thread before each write while closed, and counts the writes of
-// the layout that got through.
-class WriteGate {
-public:
-    void close()
-    {
-        const std::lock_guard lock(m_mutex);
-        m_open = false;
-    }
-    void open()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_open = true;
-        }
-        m_changed.notify_all();
-    }
-    void pass(const std::string& path)
-    {
-        std::unique_lock lock(m_mutex);
-        m_waiting = true;
-        m_changed.notify_all();
-        m_changed.wait(lock, [&] { return m_open; });
-        m_waiting = false;
-        if (path.ends_with("layout.json"))
-            ++m_layoutWrites;
-    }
-    // Waits until the writer's thread is held at the gate.
-    void waitForTheWriter()
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_waiting; });
-    }
-    int layoutWrites()
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_layoutWrites;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_open = true;
-    bool m_waiting = false;
-    int m_layoutWrites = 0;
-};
 
 class SavesInBackground : public EditingFixture {
 protected:
@@ -71,16 +24,15 @@ protected:
     {
         auto options = storeOptions();
         writer = std::make_unique<BackgroundWriter>(BackgroundWriter::Options {
-            .post = [this](std::function<void()> work) {
-                const std::lock_guard lock(m_postedMutex);
-                m_posted.push_back(std::move(work));
-            },
+            .post = posted.post(),
             .write = [this, write = options.writeFile](const std::string& path, std::string_view bytes) {
-                gate.pass(path);
+                gate.pass();
+                if (path.ends_with("layout.json"))
+                    ++layoutWrites;
                 return write(path, bytes);
             },
             .remove = [this, remove = options.removeFile](const std::string& path) {
-                gate.pass(path);
+                gate.pass();
                 return remove(path);
             },
         });
@@ -100,30 +52,20 @@ protected:
         (void)writer->finish(10s);
     }
     // Runs on "the main thread" what the writer posted.
-    void runPosted()
-    {
-        std::vector<std::function<void()>> posted;
-        {
-            const std::lock_guard lock(m_postedMutex);
-            posted.swap(m_posted);
-        }
-        for (auto& work : posted)
-            work();
-    }
+    void runPosted() { posted.run(); }
 
     WriteGate gate;
+    PostedWork posted;
+    // Writes of the layout that got through; read once the writer is done.
+    std::atomic<int> layoutWrites = 0;
     std::unique_ptr<BackgroundWriter> writer;
-
-private:
-    std::mutex m_postedMutex;
-    std::vector<std::function<void()>> m_posted;
 };
 
 TEST_F(SavesInBackground, TheModelGoesOnWhileTheDiskWritesAndOnlyTheNewestLayoutIsWritten)
 {
     start("Zed,Alpha,Beta");
     (void)model().waitForSaves(10s);
-    const int writesBefore = gate.layoutWrites();
+    const int writesBefore = layoutWrites.load();
 
     gate.close();
     model().sortByName();
@@ -138,7 +80,7 @@ TEST_F(SavesInBackground, TheModelGoesOnWhileTheDiskWritesAndOnlyTheNewestLayout
     letTheDiskCatchUp();
     EXPECT_EQ(savedLayout(), layout());
     // The sort's save, then only the newest of the three that waited behind it.
-    EXPECT_EQ(gate.layoutWrites() - writesBefore, 2);
+    EXPECT_EQ(layoutWrites.load() - writesBefore, 2);
     runPosted();
     EXPECT_EQ(model().saveProblem(), std::nullopt);
 }
