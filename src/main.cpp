@@ -131,7 +131,16 @@ int runLauncher(int& argc, char* argv[], const Command& command)
     // 5. The event loop; launching has finished once it runs. `--show` and `--toggle`
     //    that found no launcher running end here too: the start shows the launcher.
     QTimer::singleShot(0, &app, &LauncherApp::start);
-    return application.exec();
+    const int status = application.exec();
+    // Quitting waited for the writer and logged what it could not write. A disk that still
+    // holds a write must not keep the session from ending: every write is atomic, so the
+    // file keeps what it held.
+    if (!stateWriter.waitUntilIdle(std::chrono::seconds(1))) {
+        std::cout.flush();
+        std::cerr.flush();
+        _exit(status);
+    }
+    return status;
 }
 
 } // namespace

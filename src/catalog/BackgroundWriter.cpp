@@ -79,6 +79,13 @@ std::optional<std::optional<std::string>> BackgroundWriter::pendingContent(const
     return std::nullopt;
 }
 
+bool BackgroundWriter::waitUntilIdle(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_mutex);
+    const std::uint64_t target = m_handedOver;
+    return m_changed.wait_for(lock, timeout, [&] { return m_done >= target; });
+}
+
 std::vector<FileWriter::Unwritten> BackgroundWriter::finish(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(m_mutex);

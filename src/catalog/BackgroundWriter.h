@@ -52,6 +52,8 @@ public:
     bool busyWith(const std::string& path) const;
     std::optional<std::optional<std::string>> pendingContent(const std::string& path) const override;
 
+    // Waits until every job handed over so far has run, at most `timeout`; whether they did.
+    bool waitUntilIdle(std::chrono::milliseconds timeout);
     // Waits until every job handed over so far has run, at most `timeout`. The files that
     // do not hold their newest state then: those whose last job failed, and those with a
     // job still waiting or running at the deadline.

@@ -146,6 +146,7 @@ TEST(BackgroundWriter, FinishingSaysWhatWasNotWrittenByTheDeadline)
     writer.write("layout", "l");
     disk.waitForAJob();
     writer.write("preferences", "p");
+    EXPECT_FALSE(writer.waitUntilIdle(0ms));
     const auto late = writer.finish(0ms);
     disk.open(); // the writer's end still writes everything
     ASSERT_EQ(late.size(), 3u);
@@ -158,7 +159,8 @@ TEST(BackgroundWriter, FinishingSaysWhatWasNotWrittenByTheDeadline)
     // A later success of a path takes its failure back.
     disk.failOn("");
     writer.write("memory", "m2");
-    EXPECT_TRUE(writer.finish(10s).empty());
+    EXPECT_TRUE(writer.waitUntilIdle(10s));
+    EXPECT_TRUE(writer.finish(0ms).empty());
 }
 
 TEST(BackgroundWriter, ItsEndWritesEverythingHandedOver)
