@@ -308,6 +308,17 @@ run_xfwm4_with_tray() {
   wait_for 10 launcher_focused || fail "the launcher from the taskbar entry has no keyboard"
   picture from-taskbar
 
+  step "the entry activated the moment Escape has minimised the launcher shows it again"
+  # Before the program has counted itself inactive; the next step's Escape finds it
+  # taking keys.
+  "$probe" activate-when-iconic "$window" 10 &
+  activation=$!
+  pids+=("$activation")
+  xdotool key Escape
+  wait "$activation" || fail "Escape did not minimise the launcher: the window is $(wm_state "$window"), not Iconic"
+  wait_for 10 launcher_shown || fail "activating the taskbar entry did not show the launcher"
+  wait_for 10 launcher_focused || fail "the launcher from the taskbar entry has no keyboard"
+
   step "--show reaches the launcher with the tray icon up"
   xdotool key Escape
   wait_for 10 launcher_hidden || fail "Escape did not hide the launcher"
