@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -21,6 +22,11 @@ struct Case {
     const char* steps;
     const char* heard;
 };
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.steps;
+}
 
 std::string play(const std::string& steps)
 {
