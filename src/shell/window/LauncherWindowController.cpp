@@ -336,8 +336,13 @@ void LauncherWindowController::windowManagerStateChanged(WindowManagerState stat
     // activation follows, and the window would stand there faded and deaf to keys. Once Qt
     // has taken in the new state, the launcher is shown as for that activation.
     submitGuarded(0, [this] {
+        if (m_isShown)
+            return;
+        show();
+        // A dialog of ours came forward instead: the window goes back to its entry rather
+        // than cover the screen unseen.
         if (!m_isShown)
-            show();
+            putAway();
     });
 }
 

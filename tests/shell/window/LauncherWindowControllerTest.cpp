@@ -254,6 +254,23 @@ TEST_F(ControllerTest, AMinimisedWindowTheWindowManagerGivesBackShowsTheLauncher
     EXPECT_TRUE(model().focusedID().has_value());
 }
 
+TEST_F(ControllerTest, AWindowGivenBackWhileADialogStandsInFrontGoesBackToItsEntry)
+{
+    start();
+    controller->canMinimise = [] { return true; };
+    showSettled();
+    controller->hide(std::nullopt);
+    queue.advance(LauncherWindowController::fadeDuration);
+    controller->windowManagerStateChanged(WindowManagerState::iconic);
+
+    LauncherWindowController::auxiliaryFlows.insert("about");
+    controller->window().setWindowState(controller->window().windowState() & ~Qt::WindowMinimized);
+    controller->windowManagerStateChanged(WindowManagerState::normal);
+    queue.advance(0);
+    EXPECT_FALSE(controller->isShown()) << "the dialog comes forward instead";
+    EXPECT_TRUE(controller->window().isMinimized()) << "not left over the screen, faded out";
+}
+
 TEST_F(ControllerTest, TheProgramsOwnShowingReportedLateIsNoWindowGivenBack)
 {
     start();
