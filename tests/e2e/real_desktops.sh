@@ -308,6 +308,17 @@ run_xfwm4_with_tray() {
   wait_for 10 launcher_focused || fail "the launcher from the taskbar entry has no keyboard"
   picture from-taskbar
 
+  step "the entry activated the moment Escape has minimised the launcher shows it again"
+  # Before the program has counted itself inactive; the next step's Escape finds it
+  # taking keys.
+  "$probe" activate-when-iconic "$window" 10 &
+  activation=$!
+  pids+=("$activation")
+  xdotool key Escape
+  wait "$activation" || fail "Escape did not minimise the launcher: the window is $(wm_state "$window"), not Iconic"
+  wait_for 10 launcher_shown || fail "activating the taskbar entry did not show the launcher"
+  wait_for 10 launcher_focused || fail "the launcher from the taskbar entry has no keyboard"
+
   step "--show reaches the launcher with the tray icon up"
   xdotool key Escape
   wait_for 10 launcher_hidden || fail "Escape did not hide the launcher"
@@ -381,18 +392,20 @@ run_openbox_without_tray() {
   wait_for 10 launcher_focused || fail "the launcher did not take the keyboard focus"
   picture shown
   net_wm_state "$window" | grep -q _NET_WM_STATE_SKIP_TASKBAR && fail "the taskbar entry is skipped with no tray"
-  xdotool key Escape
-  wait_for 10 launcher_hidden || fail "Escape did not hide the launcher"
-  wait_for 10 eval '[[ $(wm_state "$window") == Iconic ]]' || fail "hidden, the window is $(wm_state "$window"), not Iconic"
 
-  step "activating the taskbar entry shows it"
-  # Not at once: an activation within a moment of hiding can come before the program ever
-  # counted itself inactive, and then nothing shows the window openbox gives back. A
-  # person's click on the entry comes later than that; the race is still to be fixed.
-  sleep 1
-  xdotool windowactivate "$window" 2>/dev/null
+  step "Escape hides it to its taskbar entry, and activating that entry at once shows it"
+  # The entry is activated the moment the window is minimised, before the program has
+  # counted itself inactive: openbox gives the window back with the focus, and no
+  # activation of the program follows.
+  "$probe" activate-when-iconic "$window" 10 &
+  activation=$!
+  pids+=("$activation")
+  xdotool key Escape
+  wait "$activation" || fail "Escape did not minimise the launcher: the window is $(wm_state "$window"), not Iconic"
   wait_for 10 launcher_shown || fail "activating the taskbar entry did not show the launcher"
   wait_for 10 launcher_focused || fail "the launcher from the taskbar entry has no keyboard"
+  sleep 0.5 # the fade-in
+  picture from-taskbar
 
   step "without the mouse: the keyboard groups two apps into a folder and opens one inside it"
   # A key that arrives while the window manager is still handing the focus over, before

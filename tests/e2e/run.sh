@@ -287,7 +287,7 @@ step "the hot key's, the screen grab's and the startup notification's own tests 
 # The X server lets go of a client's grabs once it has noticed the client is gone.
 wait_for 10 eval '[[ -z $(xdotool search --name "^Tilewarden$" 2>/dev/null) ]]' \
   || fail "the quit launchers' windows are still on the display"
-"$shell_tests" --gtest_filter='HotKey*:ScreenGrab*:StartupNotificationOnX11*:DesktopEntryLauncher*:XSettingsWatchOnX11*' --gtest_brief=1 \
+"$shell_tests" --gtest_filter='HotKey*:ScreenGrab*:StartupNotificationOnX11*:DesktopEntryLauncher*:XSettingsWatchOnX11*:WindowManagerStateWatchOnX11*' --gtest_brief=1 \
   >"$work/hotkey.log" 2>&1 || {
   cat "$work/hotkey.log" >&2
   fail "the hot key, screen grab or startup notification tests failed"

@@ -7,6 +7,11 @@
 //   desktop_probe window TITLE         shows an ordinary window until it is killed; like most
 //                                      programs it tells the window manager the time of each
 //                                      key press and click in it (_NET_WM_USER_TIME)
+//   desktop_probe activate-when-iconic WINDOW SECONDS
+//                                      waits for the window manager to minimise WINDOW (its
+//                                      WM_STATE becomes Iconic) and activates it at that very
+//                                      moment, as a taskbar does on a click; fails if that does
+//                                      not happen within SECONDS
 
 #include <QColor>
 #include <QApplication>
@@ -16,8 +21,15 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <xcb/xcb.h>
+
+#include <poll.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 namespace {
@@ -27,15 +39,86 @@ int lightness(QRgb pixel)
     return (qRed(pixel) * 299 + qGreen(pixel) * 587 + qBlue(pixel) * 114) / 1000;
 }
 
+xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name)
+{
+    auto* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t {XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+bool isIconic(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t wmState)
+{
+    auto* reply = xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, wmState, wmState, 0, 2),
+                                         nullptr);
+    const bool iconic = reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4
+        && *static_cast<const std::uint32_t*>(xcb_get_property_value(reply)) == 3;
+    std::free(reply);
+    return iconic;
+}
+
+// Its own X connection, no toolkit in between: the activation leaves within a moment of
+// the window manager's minimising, sooner than any polling script could send it.
+int activateWhenIconic(xcb_window_t window, int seconds)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        std::cerr << "desktop_probe: no X display\n";
+        return 1;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_atom_t wmState = atomNamed(connection, "WM_STATE");
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &events);
+    xcb_flush(connection);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    bool iconic = isIconic(connection, window, wmState);
+    xcb_timestamp_t time = XCB_CURRENT_TIME;
+    while (!iconic && std::chrono::steady_clock::now() < deadline) {
+        pollfd readable {xcb_get_file_descriptor(connection), POLLIN, 0};
+        poll(&readable, 1, 50);
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && notify->atom == wmState && !iconic) {
+                iconic = isIconic(connection, window, wmState);
+                time = notify->time;
+            }
+            std::free(event);
+        }
+    }
+    if (iconic) {
+        // EWMH: a pager's request (source 2), which window managers grant without asking
+        // whose focus it is.
+        xcb_client_message_event_t message {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = atomNamed(connection, "_NET_ACTIVE_WINDOW");
+        message.data.data32[0] = 2;
+        message.data.data32[1] = time;
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        // A round trip, so that the server has taken the message before the connection goes.
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    } else {
+        std::cerr << "desktop_probe: the window was not minimised within " << seconds << " s\n";
+    }
+    xcb_disconnect(connection);
+    return iconic ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "activate-when-iconic" && argc == 4)
+        return activateWhenIconic(static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0)), std::atoi(argv[3]));
     if (!((mode == "save" && (argc == 3 || argc == 7)) || (mode == "contrast" && argc == 6)
           || (mode == "window" && argc == 3))) {
         std::cerr << "usage: desktop_probe save FILE [X Y W H] | desktop_probe contrast X Y W H | "
-                     "desktop_probe window TITLE\n";
+                     "desktop_probe window TITLE | desktop_probe activate-when-iconic WINDOW SECONDS\n";
         return 2;
     }
     QApplication application(argc, argv);

@@ -4,6 +4,7 @@
 #include "platform/MainQueue.h"
 #include "platform/linux/Compositor.h"
 #include "platform/linux/WindowManager.h"
+#include "platform/linux/WindowManagerStateWatch.h"
 #include "shell/window/DesktopBackdropChoice.h"
 #include "shell/window/LauncherWindow.h"
 #include "shell/window/WheelScroll.h"
@@ -134,6 +135,11 @@ LauncherWindowController::LauncherWindowController(LauncherModel& model, Prefere
             m_lastFocusedScreen = focused->screen();
     });
 
+    m_windowStateWatch = std::make_unique<WindowManagerStateWatch>(
+        *m_window, WindowManagerStateWatch::Listener {
+                       .stateChanged = [this](WindowManagerState state) { windowManagerStateChanged(state); },
+                       .unmapped = [this] { windowUnmapped(); }});
+
     installMonitors();
     m_model.addObserver(this);
 }
@@ -231,6 +237,7 @@ void LauncherWindowController::show()
     QScreen* screen = launcherScreen(screenUnderPointer(), m_lastFocusedScreen, QGuiApplication::primaryScreen());
     const bool wasShown = m_isShown;
     m_isShown = true;
+    m_restoreByWindowManager.noteRequest(RestoreByWindowManager::Request::onScreen);
     if (!wasShown) {
         m_model.willShow();
         m_opacityAnimation->stop();
@@ -311,10 +318,37 @@ bool LauncherWindowController::minimisesWhenHidden() const
 
 void LauncherWindowController::putAway()
 {
+    m_restoreByWindowManager.noteRequest(RestoreByWindowManager::Request::putAway);
     if (minimisesWhenHidden())
         m_window->showMinimized();
     else
         m_window->hide();
+}
+
+void LauncherWindowController::windowManagerStateChanged(WindowManagerState state)
+{
+    const auto launcher
+        = m_isShown ? RestoreByWindowManager::Launcher::shown : RestoreByWindowManager::Launcher::hidden;
+    if (!m_restoreByWindowManager.noteState(state, launcher))
+        return;
+    // A taskbar entry activated right after hiding: the window manager gives the window
+    // back and the focus with it before Qt ever counted the program inactive, so no
+    // activation follows, and the window would stand there faded and deaf to keys. Once Qt
+    // has taken in the new state, the launcher is shown as for that activation.
+    submitGuarded(0, [this] {
+        if (m_isShown)
+            return;
+        show();
+        // A dialog of ours came forward instead: the window goes back to its entry rather
+        // than cover the screen unseen.
+        if (!m_isShown)
+            putAway();
+    });
+}
+
+void LauncherWindowController::windowUnmapped()
+{
+    m_restoreByWindowManager.noteUnmapped();
 }
 
 void LauncherWindowController::setKeepsTaskbarEntry(bool keeps)

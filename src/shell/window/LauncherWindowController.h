@@ -3,6 +3,8 @@
 #include "base/Expected.h"
 #include "platform/AnimationCurve.h"
 #include "model/LauncherModelObserver.h"
+#include "platform/RestoreByWindowManager.h"
+#include "platform/WindowManagerState.h"
 #include "platform/WorkItem.h"
 #include "platform/linux/FreeMemory.h"
 #include "platform/linux/WindowManager.h"
@@ -30,6 +32,7 @@ class MainQueue;
 class PreferencesStore;
 class QKeyEvent;
 class QVariantAnimation;
+class WindowManagerStateWatch;
 
 // The launcher window's owner: shows the launcher on the screen under the pointer with a
 // fade, hides it with a fade and then opens an application, turns keys and the scroll
@@ -74,6 +77,12 @@ public:
     void setKeepsTaskbarEntry(bool keeps);
     // Whether the desktop can minimise the window and give it back (replaceable for tests).
     std::function<bool()> canMinimise = windowManagerMinimises;
+    // What the window manager now says of the launcher's window (WM_STATE on X11, where
+    // the controller follows it itself), and the window's leaving the screen. The hidden
+    // launcher's window given back by the window manager, as a taskbar entry does, shows
+    // the launcher.
+    void windowManagerStateChanged(WindowManagerState state);
+    void windowUnmapped();
 
     static constexpr double fadeDuration = 0.4;
     // How long the launcher stays hidden before the memory its showing freed is returned,
@@ -117,6 +126,8 @@ private:
     WindowFade m_fade = WindowFade::windowOpacity;
     QPointer<QScreen> m_lastFocusedScreen;
     bool m_keepsTaskbarEntry = true;
+    RestoreByWindowManager m_restoreByWindowManager;
+    std::unique_ptr<WindowManagerStateWatch> m_windowStateWatch;
     QVariantAnimation* m_opacityAnimation; // owned by this
     std::function<void()> m_fadeCompletion;
     WorkItemHandle m_fadeEnd;

@@ -227,6 +227,73 @@ TEST_F(ControllerTest, WithATaskbarEntryTheHiddenLauncherIsMinimisedAndComesBack
     EXPECT_FALSE(controller->window().isVisible());
 }
 
+TEST_F(ControllerTest, AMinimisedWindowTheWindowManagerGivesBackShowsTheLauncher)
+{
+    // A taskbar entry activated right after hiding: the window manager gives the window
+    // back before the program ever counted itself inactive, so no activation follows;
+    // WM_STATE is all that tells of it.
+    start();
+    controller->canMinimise = [] { return true; };
+    showSettled();
+    controller->windowManagerStateChanged(WindowManagerState::normal);
+    controller->hide(std::nullopt);
+    queue.advance(LauncherWindowController::fadeDuration);
+    ASSERT_TRUE(controller->window().isMinimized());
+    controller->windowManagerStateChanged(WindowManagerState::iconic);
+    controller->windowUnmapped();
+    queue.advance(0);
+    ASSERT_FALSE(controller->isShown());
+
+    controller->windowManagerStateChanged(WindowManagerState::normal);
+    queue.advance(0);
+    EXPECT_TRUE(controller->isShown());
+    EXPECT_TRUE(model().presented());
+    queue.advance(LauncherWindowController::fadeDuration);
+    EXPECT_EQ(1.0, controller->window().paintedOpacity()) << "not left at the fade-out's opacity";
+    press(Qt::Key_Down); // and it takes keys again
+    EXPECT_TRUE(model().focusedID().has_value());
+}
+
+TEST_F(ControllerTest, AWindowGivenBackWhileADialogStandsInFrontGoesBackToItsEntry)
+{
+    start();
+    controller->canMinimise = [] { return true; };
+    showSettled();
+    controller->hide(std::nullopt);
+    queue.advance(LauncherWindowController::fadeDuration);
+    controller->windowManagerStateChanged(WindowManagerState::iconic);
+
+    LauncherWindowController::auxiliaryFlows.insert("about");
+    controller->window().setWindowState(controller->window().windowState() & ~Qt::WindowMinimized);
+    controller->windowManagerStateChanged(WindowManagerState::normal);
+    queue.advance(0);
+    EXPECT_FALSE(controller->isShown()) << "the dialog comes forward instead";
+    EXPECT_TRUE(controller->window().isMinimized()) << "not left over the screen, faded out";
+}
+
+TEST_F(ControllerTest, TheProgramsOwnShowingReportedLateIsNoWindowGivenBack)
+{
+    start();
+    controller->canMinimise = [] { return true; };
+    showSettled();
+    controller->hide(std::nullopt);
+    queue.advance(LauncherWindowController::fadeDuration);
+    controller->windowManagerStateChanged(WindowManagerState::iconic);
+
+    // The hot key shows the launcher and hides it again before the window manager has
+    // said that the window is back: that Normal is the showing's, not the user's.
+    controller->show();
+    controller->hide(std::nullopt);
+    queue.advance(LauncherWindowController::fadeDuration);
+    controller->windowManagerStateChanged(WindowManagerState::normal);
+    queue.advance(0);
+    EXPECT_FALSE(controller->isShown());
+    controller->windowManagerStateChanged(WindowManagerState::iconic);
+    queue.advance(0);
+    EXPECT_FALSE(controller->isShown());
+    EXPECT_TRUE(controller->window().isMinimized());
+}
+
 TEST_F(ControllerTest, WithoutAWindowManagerTheHiddenLauncherIsWithdrawn)
 {
     start();
