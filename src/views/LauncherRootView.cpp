@@ -122,6 +122,11 @@ void LauncherRootView::prepareBackdrop(QScreen* screen)
     m_background->prepareBackdrop(screen);
 }
 
+void LauncherRootView::prepareBackdropFrom(const QImage& screenCopy)
+{
+    m_background->setBackdrop(screenCopy, false);
+}
+
 void LauncherRootView::prepareToPresent()
 {
     prepareTileArt(GridDrawn::comingIn);

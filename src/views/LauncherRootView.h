@@ -32,6 +32,7 @@ class LauncherAccessibility;
 class LauncherModel;
 class PageDots;
 class PreferencesStore;
+class QImage;
 class QLineEdit;
 class QScreen;
 class SaveProblemNotice;
@@ -57,6 +58,8 @@ public:
     void setBackdropSource(DesktopBackdropSource* source);
     // Reads and blurs the desktop about to be covered; call before each showing.
     void prepareBackdrop(QScreen* screen);
+    // The same from a full-size copy of the screen already taken.
+    void prepareBackdropFrom(const QImage& screenCopy);
     // Makes the pictures of the tiles on screen before the content is presented, so
     // that the first frames of its fade-in do not wait for them.
     void prepareToPresent();

@@ -35,6 +35,7 @@ public:
     // empty picture paints nothing, so that a translucent window shows the desktop.
     void setScreenCopy(QImage copy);
     bool hasScreenCopy() const { return !m_screenCopy.isNull(); }
+    const QImage& screenCopy() const { return m_screenCopy; }
 
     // Brings the shown window to the front for a start of the program from the desktop
     // that was handed `token` (Wayland's activation token).

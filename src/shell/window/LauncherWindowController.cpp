@@ -244,9 +244,12 @@ void LauncherWindowController::show()
     const bool putOnScreen = !isOnScreen();
     if (screen != nullptr && putOnScreen) {
         // The copies of the screen must be taken while nothing of ours covers it.
-        m_rootView->prepareBackdrop(screen);
-        if (m_fade == WindowFade::paintedOverScreenCopy)
-            takeScreenCopy(*screen);
+        // Where the fade needs a sharp copy of the screen, one read serves both: the
+        // backdrop is blurred from that copy instead of reading the screen again.
+        if (m_fade == WindowFade::paintedOverScreenCopy && takeScreenCopy(*screen))
+            m_rootView->prepareBackdropFrom(m_window->screenCopy());
+        else
+            m_rootView->prepareBackdrop(screen);
     }
     if (!wasShown)
         setFadeOpacity(0.0);
@@ -436,10 +439,11 @@ void LauncherWindowController::setFadeOpacity(double opacity)
     }
 }
 
-void LauncherWindowController::takeScreenCopy(QScreen& screen)
+bool LauncherWindowController::takeScreenCopy(QScreen& screen)
 {
     auto copy = m_desktopBackdrop->read(screen, 1);
     m_window->setScreenCopy(copy && copy->reduction == 1 ? std::move(copy->image) : QImage());
+    return m_window->hasScreenCopy();
 }
 
 // --- opening ----------------------------------------------------------------------------------------

@@ -108,8 +108,9 @@ private:
     void cancelFadeIn();
     double fadeOpacity() const;
     void setFadeOpacity(double opacity);
-    // The sharp screen the window fades over where nothing else blends it.
-    void takeScreenCopy(QScreen& screen);
+    // The sharp screen the window fades over where nothing else blends it; false when
+    // the screen could not be read.
+    bool takeScreenCopy(QScreen& screen);
     WorkItemHandle submitGuarded(double seconds, std::function<void()> work);
 
     LauncherModel& m_model;
