@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 
-class QGraphicsOpacityEffect;
 
 // The launcher's window: frameless, above other windows, covering one whole screen, and
 // able to take the keyboard focus. The desktop never closes it: a close asked for there
@@ -43,14 +42,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
+    class PaintedFadeEffect;
     void hideAsAsked();
 
     std::function<void()> m_closeRequest;
     QWidget* m_content = nullptr; // owned by the window
-    QGraphicsOpacityEffect* m_fade = nullptr; // owned by the content
+    PaintedFadeEffect* m_fade = nullptr; // owned by the content
     double m_paintedOpacity = 1.0;
     QImage m_screenCopy;
 };
