@@ -8,6 +8,16 @@ namespace block_average {
 void reduceInto(const std::uint32_t* pixels, int width, int rows, std::ptrdiff_t stride, int factor,
                 std::uint32_t* out, std::ptrdiff_t outStride, int rowStep)
 {
+    if (factor == 1) {
+        // A full-size copy (the sharp screen a fade paints over): no sums and no
+        // divisions, which cost tens of milliseconds over a whole screen.
+        for (int line = 0; line < rows; ++line) {
+            const std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(line) * stride;
+            std::uint32_t* target = out + static_cast<std::ptrdiff_t>(line) * outStride;
+            std::transform(row, row + width, target, [](std::uint32_t p) { return p | 0xff000000u; });
+        }
+        return;
+    }
     rowStep = std::clamp(rowStep, 1, factor);
     const int columns = width / factor;
     const int lines = rows / factor;

@@ -122,6 +122,16 @@ void LauncherRootView::prepareBackdrop(QScreen* screen)
     m_background->prepareBackdrop(screen);
 }
 
+void LauncherRootView::prepareBackdropFrom(const QImage& screenCopy)
+{
+    m_background->setBackdrop(screenCopy, false);
+}
+
+void LauncherRootView::prepareToPresent()
+{
+    prepareTileArt(GridDrawn::comingIn);
+}
+
 void LauncherRootView::focusSearchField()
 {
     m_search->focusField();
@@ -287,13 +297,14 @@ void LauncherRootView::makeArt(TileStrip::Tile& tile)
                  m_metrics, 1);
 }
 
-void LauncherRootView::prepareTileArt()
+void LauncherRootView::prepareTileArt(GridDrawn drawn)
 {
     const double now = m_driver->now();
     // While the launcher is away the pictures are made in the background. Once it is
     // coming in, those of the tiles on screen are made at once: the fade's first frame
     // shows the page with its icons, never an empty backdrop that fills in later.
-    const bool gridDrawn = m_presented.value(now) > 0.001 || m_presented.target() > 0;
+    const bool gridDrawn
+        = drawn == GridDrawn::comingIn || m_presented.value(now) > 0.001 || m_presented.target() > 0;
     bool deferred = false;
     for (auto& tile : m_tiles.tiles()) {
         if (tile.hasArtFor(m_metrics, 1))

@@ -32,6 +32,7 @@ class LauncherAccessibility;
 class LauncherModel;
 class PageDots;
 class PreferencesStore;
+class QImage;
 class QLineEdit;
 class QScreen;
 class SaveProblemNotice;
@@ -57,6 +58,11 @@ public:
     void setBackdropSource(DesktopBackdropSource* source);
     // Reads and blurs the desktop about to be covered; call before each showing.
     void prepareBackdrop(QScreen* screen);
+    // The same from a full-size copy of the screen already taken.
+    void prepareBackdropFrom(const QImage& screenCopy);
+    // Makes the pictures of the tiles on screen before the content is presented, so
+    // that the first frames of its fade-in do not wait for them.
+    void prepareToPresent();
     void focusSearchField();
     // Opens the settings menu under its button, as pressing the button does.
     void openSettingsMenu();
@@ -93,7 +99,8 @@ private:
     void updateTiles(const std::optional<AnimationCurve>& curve, double now, bool itemsChanged);
     // Pictures for the tiles that are or are about to be on screen; the others are
     // made a few at a time between frames (warmPictures), before anyone can see them.
-    void prepareTileArt();
+    enum class GridDrawn { asPresented, comingIn };
+    void prepareTileArt(GridDrawn drawn = GridDrawn::asPresented);
     void sizePictureCache();
     bool isNearScreen(const TileStrip::Tile& tile, double now) const;
     void makeArt(TileStrip::Tile& tile);

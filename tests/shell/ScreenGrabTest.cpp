@@ -140,6 +140,36 @@ TEST_F(ScreenGrab, ReadsAWholeScreenBandByBand)
     EXPECT_EQ(again->pixel(0, 0), qRgb(0, 0, 255));
 }
 
+TEST_F(ScreenGrab, ReadsAWholeScreenAtFullSizeAsItIs)
+{
+    if (!windows.serverHasSharedMemory())
+        GTEST_SKIP() << "this X server has no MIT-SHM";
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    windows.add({0, 0, screen.width(), screen.height()}, 0xff0000);
+    windows.add({3, screen.height() - 5, 7, 2}, 0x0000ff);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first" : "again, each copy its own memory");
+        const auto image = grab(screen, 1);
+        ASSERT_TRUE(image.has_value());
+        ASSERT_EQ(image->size(), screen.size());
+        EXPECT_EQ(image->pixel(0, 0), qRgb(255, 0, 0));
+        EXPECT_EQ(image->pixel(screen.width() - 1, screen.height() - 1), qRgb(255, 0, 0));
+        EXPECT_EQ(image->pixel(3, screen.height() - 5), qRgb(0, 0, 255));
+        EXPECT_EQ(image->pixel(9, screen.height() - 4), qRgb(0, 0, 255));
+        EXPECT_EQ(image->pixel(10, screen.height() - 4), qRgb(255, 0, 0));
+        EXPECT_EQ(image->pixel(2, screen.height() - 5), qRgb(255, 0, 0));
+    }
+    // A copy outlives the grabber that made it.
+    std::optional<QImage> kept;
+    {
+        X11ScreenGrab other;
+        kept = other.grab(x11()->connection(), x11()->display(), screen, 1);
+    }
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->pixel(3, screen.height() - 5), qRgb(0, 0, 255));
+}
+
 TEST_F(ScreenGrab, RefusesAreasOffTheScreenAndReductionsOutOfRange)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();

@@ -80,6 +80,38 @@ TEST(ImageReduction, BandsFedOneByOneMakeTheSamePicture)
     EXPECT_EQ(banded, whole);
 }
 
+TEST(ImageReduction, AtFullSizeEachPixelIsKeptAndMadeOpaque)
+{
+    QImage image(24, 6, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgba((x * 37 + y * 11) % 200, (x * y) % 200, (x + 3 * y) % 200, 200 + x % 56));
+    // Two bands, read from a wider picture, as the screen grab feeds them.
+    QImage wider(32, 6, QImage::Format_ARGB32_Premultiplied);
+    wider.fill(Qt::red);
+    QPainter painter(&wider);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    QImage copy(24, 6, QImage::Format_ARGB32_Premultiplied);
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(wider.constBits());
+    auto* out = reinterpret_cast<std::uint32_t*>(copy.bits());
+    const std::ptrdiff_t stride = wider.bytesPerLine() / 4;
+    const std::ptrdiff_t outStride = copy.bytesPerLine() / 4;
+    block_average::reduceInto(pixels, 24, 4, stride, 1, out, outStride);
+    block_average::reduceInto(pixels + 4 * stride, 24, 2, stride, 1, out + 4 * outStride, outStride);
+
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* stored = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const auto* copied = reinterpret_cast<const QRgb*>(copy.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            // Stored premultiplied, so the same colour words made opaque are the pixel as
+            // if laid over black.
+            ASSERT_EQ(copied[x], stored[x] | 0xff000000u) << x << "," << y;
+        }
+    }
+}
+
 TEST(ImageReduction, RefusesWhatItCannotAverage)
 {
     QImage image(32, 32, QImage::Format_RGB32);

@@ -91,6 +91,9 @@ std::optional<QImage> X11ScreenGrab::grab(xcb_connection_t* connection, _XDispla
         return std::nullopt;
     }
 
+    if (reduction == 1)
+        return grabWhole(connection, *screen, area);
+
     const std::size_t rowBytes = static_cast<std::size_t>(area.width()) * 4;
     const int usableRows = area.height() / reduction * reduction;
     const int blocksPerBand = std::max<int>(1, static_cast<int>(bandBudget / rowBytes) / reduction);
@@ -118,6 +121,50 @@ std::optional<QImage> X11ScreenGrab::grab(xcb_connection_t* connection, _XDispla
                                   std::max(1, reduction / 4));
     }
     return reduced;
+}
+
+std::optional<QImage> X11ScreenGrab::grabWhole(xcb_connection_t* connection, const xcb_screen_t& screen,
+                                               const QRect& area)
+{
+    // A segment of its own, handed over as the picture's memory: one request brings the
+    // whole area, where bands of a kept megabyte take a round trip each (and each one
+    // waits for the server to be scheduled on a busy machine), and nothing is copied.
+    const std::size_t rowBytes = static_cast<std::size_t>(area.width()) * 4;
+    const std::size_t bytes = rowBytes * static_cast<std::size_t>(area.height());
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id == -1)
+        return std::nullopt;
+    void* memory = shmat(id, nullptr, 0);
+    const std::uint32_t segment = xcb_generate_id(connection);
+    xcb_generic_error_t* error = memory == reinterpret_cast<void*>(-1)
+                                     ? nullptr
+                                     : xcb_request_check(connection, xcb_shm_attach_checked(connection, segment, id, 0));
+    // Marked for removal at once: the memory goes when both sides have let go.
+    shmctl(id, IPC_RMID, nullptr);
+    if (memory == reinterpret_cast<void*>(-1))
+        return std::nullopt;
+    if (error != nullptr) {
+        std::free(error);
+        shmdt(memory);
+        m_refused = true;
+        return std::nullopt;
+    }
+    const auto cookie = xcb_shm_get_image(connection, screen.root, static_cast<std::int16_t>(area.x()),
+                                          static_cast<std::int16_t>(area.y()), static_cast<std::uint16_t>(area.width()),
+                                          static_cast<std::uint16_t>(area.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                                          segment, 0);
+    xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(connection, cookie, &error);
+    std::free(error);
+    xcb_shm_detach(connection, segment);
+    xcb_flush(connection);
+    if (reply == nullptr) {
+        shmdt(memory);
+        return std::nullopt;
+    }
+    std::free(reply);
+    // 0x00RRGGBB words: what RGB32 holds, its top byte unread.
+    return QImage(static_cast<uchar*>(memory), area.width(), area.height(), static_cast<qsizetype>(rowBytes),
+                  QImage::Format_RGB32, [](void* attached) { shmdt(attached); }, memory);
 }
 
 bool X11ScreenGrab::attach(xcb_connection_t* connection, std::size_t bytes)

@@ -8,6 +8,7 @@
 #include <optional>
 
 struct xcb_connection_t;
+struct xcb_screen_t;
 struct _XDisplay;
 
 // Reads the desktop's pixels through a segment of shared memory (the MIT-SHM extension)
@@ -16,7 +17,9 @@ struct _XDisplay;
 // row of a block is enough for a picture blurred this much afterwards). No full-size
 // picture crosses the socket or stays in memory. The segment, about a megabyte, is kept
 // from one grab to the next: a fresh one costs both sides a page fault for every page,
-// several milliseconds on a showing.
+// several milliseconds on a showing. A full-size copy (reduction 1, the sharp screen a
+// fade paints over) is the exception: it comes in one request, into a segment of its
+// own that becomes the picture's memory.
 class X11ScreenGrab {
 public:
     X11ScreenGrab() = default;
@@ -25,13 +28,16 @@ public:
     X11ScreenGrab& operator=(const X11ScreenGrab&) = delete;
 
     // The `area` of the default screen's root window, in device pixels, averaged in
-    // blocks of reduction × reduction (at most 16) as opaque premultiplied ARGB.
+    // blocks of reduction × reduction (at most 16) as opaque premultiplied ARGB; at
+    // reduction 1, the pixels as they are, as RGB32.
     // Nothing when the server lacks the extension or cannot reach our memory (a remote
     // display), when its pixels are not 32-bit true colour, or when the area is not
     // on the root window; the caller then reads the screen some other way.
     std::optional<QImage> grab(xcb_connection_t* connection, _XDisplay* display, const QRect& area, int reduction);
 
 private:
+    // The area at full size, in a segment of shared memory that becomes the picture's.
+    std::optional<QImage> grabWhole(xcb_connection_t* connection, const xcb_screen_t& screen, const QRect& area);
     bool attach(xcb_connection_t* connection, std::size_t bytes);
     void detach();
 

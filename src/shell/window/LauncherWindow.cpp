@@ -3,7 +3,7 @@
 #include "platform/linux/WaylandActivation.h"
 
 #include <QCloseEvent>
-#include <QGraphicsOpacityEffect>
+#include <QGraphicsEffect>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -11,6 +11,47 @@
 #include <QWindow>
 
 #include <algorithm>
+
+// The content faded by our own painting: the screen copy first, where there is one, then
+// the content over it at the fade's opacity. The copy is drawn here and not by the
+// window: Qt leaves the window's own painting out wherever a widget inside the content
+// is opaque, as the background is, even while an effect makes the content translucent.
+class LauncherWindow::PaintedFadeEffect final : public QGraphicsEffect {
+public:
+    using QGraphicsEffect::QGraphicsEffect;
+
+    void setOpacity(double opacity)
+    {
+        m_opacity = opacity;
+        update();
+    }
+    void setBehind(const QImage* behind)
+    {
+        m_behind = behind;
+        update();
+    }
+
+protected:
+    void draw(QPainter* painter) override
+    {
+        if (m_behind != nullptr && !m_behind->isNull())
+            painter->drawImage(sourceBoundingRect(Qt::LogicalCoordinates), *m_behind, QRectF(m_behind->rect()));
+        if (m_opacity <= 0)
+            return;
+        QPoint offset;
+        const QPixmap content = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        if (content.isNull())
+            return;
+        painter->save();
+        painter->setOpacity(m_opacity);
+        painter->drawPixmap(offset, content);
+        painter->restore();
+    }
+
+private:
+    double m_opacity = 1.0;
+    const QImage* m_behind = nullptr; // the window's screen copy
+};
 
 LauncherWindow::LauncherWindow()
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -50,7 +91,8 @@ void LauncherWindow::setPaintedOpacity(double opacity)
     // While the effect is on, every frame of the content is drawn into a picture first:
     // it is only on for the fade itself.
     if (m_fade == nullptr) {
-        m_fade = new QGraphicsOpacityEffect(m_content);
+        m_fade = new PaintedFadeEffect(m_content);
+        m_fade->setBehind(&m_screenCopy);
         m_content->setGraphicsEffect(m_fade);
     }
     m_fade->setOpacity(opacity);
@@ -62,18 +104,6 @@ void LauncherWindow::setScreenCopy(QImage copy)
 {
     m_screenCopy = std::move(copy);
     update();
-}
-
-void LauncherWindow::paintEvent(QPaintEvent* event)
-{
-    if (m_screenCopy.isNull() || m_paintedOpacity >= 1.0)
-        return;
-    QPainter painter(this);
-    const QRect exposed = event->rect();
-    const qreal ratio = devicePixelRatioF();
-    painter.drawImage(exposed, m_screenCopy,
-                      QRectF(exposed.x() * ratio, exposed.y() * ratio, exposed.width() * ratio,
-                             exposed.height() * ratio));
 }
 
 void LauncherWindow::closeEvent(QCloseEvent* event)

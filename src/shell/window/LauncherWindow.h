@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 
-class QGraphicsOpacityEffect;
 
 // The launcher's window: frameless, above other windows, covering one whole screen, and
 // able to take the keyboard focus. The desktop never closes it: a close asked for there
@@ -35,6 +34,7 @@ public:
     // empty picture paints nothing, so that a translucent window shows the desktop.
     void setScreenCopy(QImage copy);
     bool hasScreenCopy() const { return !m_screenCopy.isNull(); }
+    const QImage& screenCopy() const { return m_screenCopy; }
 
     // Brings the shown window to the front for a start of the program from the desktop
     // that was handed `token` (Wayland's activation token).
@@ -42,14 +42,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
+    class PaintedFadeEffect;
     void hideAsAsked();
 
     std::function<void()> m_closeRequest;
     QWidget* m_content = nullptr; // owned by the window
-    QGraphicsOpacityEffect* m_fade = nullptr; // owned by the content
+    PaintedFadeEffect* m_fade = nullptr; // owned by the content
     double m_paintedOpacity = 1.0;
     QImage m_screenCopy;
 };

@@ -181,6 +181,11 @@ void LauncherWindowController::installMonitors()
 
 bool LauncherWindowController::eventFilter(QObject* watched, QEvent* event)
 {
+    // Qt draws a window's first frame while it handles the window's exposure, whether or
+    // not any widget of it has anything to paint at the fade's start.
+    if (m_awaitingFirstFrame && event->type() == QEvent::Expose && watched != nullptr
+        && watched == m_window->windowHandle() && m_window->windowHandle()->isExposed())
+        windowExposed();
     if (!m_isShown || watched == nullptr || watched != m_window->windowHandle())
         return false;
     // A menu open over the launcher owns the keys. On Wayland they still arrive at the
@@ -243,11 +248,15 @@ void LauncherWindowController::show()
         m_opacityAnimation->stop();
         m_fade = windowFadeFor(QGuiApplication::platformName(), compositorRuns());
     }
-    if (screen != nullptr && !isOnScreen()) {
+    const bool putOnScreen = !isOnScreen();
+    if (screen != nullptr && putOnScreen) {
         // The copies of the screen must be taken while nothing of ours covers it.
-        m_rootView->prepareBackdrop(screen);
-        if (m_fade == WindowFade::paintedOverScreenCopy)
-            takeScreenCopy(*screen);
+        // Where the fade needs a sharp copy of the screen, one read serves both: the
+        // backdrop is blurred from that copy instead of reading the screen again.
+        if (m_fade == WindowFade::paintedOverScreenCopy && takeScreenCopy(*screen))
+            m_rootView->prepareBackdropFrom(m_window->screenCopy());
+        else
+            m_rootView->prepareBackdrop(screen);
     }
     if (!wasShown)
         setFadeOpacity(0.0);
@@ -258,7 +267,7 @@ void LauncherWindowController::show()
         m_window->setGeometry(screen->geometry());
     }
     // Also what brings a minimised launcher back from its taskbar entry.
-    if (!isOnScreen())
+    if (putOnScreen)
         m_window->showFullScreen();
     m_window->raise();
     m_window->activateWindow();
@@ -266,9 +275,49 @@ void LauncherWindowController::show()
     // After the window has taken the focus: the search field takes it from there.
     submitGuarded(0, [this] { m_rootView->focusSearchField(); });
 
-    if (!wasShown) {
-        fadeWindow(1.0, AnimationCurve::easeOut(fadeDuration), {});
-        m_model.withAnimation(AnimationCurve::easeOut(fadeDuration), [this] { m_model.setPresented(true); });
+    if (wasShown)
+        return;
+    // Laid out on its screen by now.
+    m_rootView->prepareToPresent();
+    if (putOnScreen)
+        fadeInFromFirstFrame();
+    else
+        fadeIn(); // still on screen, fading out: its frames already flow
+}
+
+void LauncherWindowController::fadeInFromFirstFrame()
+{
+    cancelFadeIn();
+    // Started now, the fade would run while the window system maps the window and the
+    // first frame is drawn: on a slow start that frame would arrive with the fade nearly
+    // over, and the launcher would pop up instead of fading in.
+    m_awaitingFirstFrame = true;
+    m_fadeInStart = submitGuarded(firstFrameLatest, [this] { fadeIn(); });
+}
+
+void LauncherWindowController::windowExposed()
+{
+    cancelFadeIn();
+    // Qt draws the frame as it handles this exposure, and hands it to the window system
+    // before the next turn of the loop.
+    m_fadeInStart = submitGuarded(0, [this] { fadeIn(); });
+}
+
+void LauncherWindowController::fadeIn()
+{
+    cancelFadeIn();
+    if (!m_isShown)
+        return;
+    fadeWindow(1.0, AnimationCurve::easeOut(fadeDuration), {});
+    m_model.withAnimation(AnimationCurve::easeOut(fadeDuration), [this] { m_model.setPresented(true); });
+}
+
+void LauncherWindowController::cancelFadeIn()
+{
+    m_awaitingFirstFrame = false;
+    if (m_fadeInStart) {
+        m_fadeInStart->cancel();
+        m_fadeInStart.reset();
     }
 }
 
@@ -281,6 +330,7 @@ void LauncherWindowController::hide(const std::optional<std::string>& thenOpen)
     }
     m_model.cancelGesture(); // no release will come for a press the window hides under
     m_isShown = false;
+    cancelFadeIn();
     endTextEditing();
     m_model.withAnimation(AnimationCurve::easeIn(fadeDuration), [this] { m_model.setPresented(false); });
     // A disk that was full may have room again: what failed to save is tried once more.
@@ -423,10 +473,11 @@ void LauncherWindowController::setFadeOpacity(double opacity)
     }
 }
 
-void LauncherWindowController::takeScreenCopy(QScreen& screen)
+bool LauncherWindowController::takeScreenCopy(QScreen& screen)
 {
     auto copy = m_desktopBackdrop->read(screen, 1);
     m_window->setScreenCopy(copy && copy->reduction == 1 ? std::move(copy->image) : QImage());
+    return m_window->hasScreenCopy();
 }
 
 // --- opening ----------------------------------------------------------------------------------------

@@ -85,6 +85,9 @@ public:
     void windowUnmapped();
 
     static constexpr double fadeDuration = 0.4;
+    // How long a window just put on screen may take to draw its first frame before its
+    // fade-in starts without it (a window the desktop never lets draw).
+    static constexpr double firstFrameLatest = 0.5;
     // How long the launcher stays hidden before the memory its showing freed is returned,
     // and how it is returned (replaceable for tests).
     static constexpr double returnMemoryAfter = 1.0;
@@ -106,10 +109,17 @@ private:
     // when the fade ends. A fade that starts while another runs ends that one at once,
     // completion included.
     void fadeWindow(double to, const AnimationCurve& curve, std::function<void()> completion);
+    // The fade-in of the window and its content, from the first frame the window system
+    // has been handed: a window put on screen shows nothing of the fade before that.
+    void fadeInFromFirstFrame();
+    void windowExposed();
+    void fadeIn();
+    void cancelFadeIn();
     double fadeOpacity() const;
     void setFadeOpacity(double opacity);
-    // The sharp screen the window fades over where nothing else blends it.
-    void takeScreenCopy(QScreen& screen);
+    // The sharp screen the window fades over where nothing else blends it; false when
+    // the screen could not be read.
+    bool takeScreenCopy(QScreen& screen);
     WorkItemHandle submitGuarded(double seconds, std::function<void()> work);
 
     LauncherModel& m_model;
@@ -131,6 +141,8 @@ private:
     QVariantAnimation* m_opacityAnimation; // owned by this
     std::function<void()> m_fadeCompletion;
     WorkItemHandle m_fadeEnd;
+    bool m_awaitingFirstFrame = false;
+    WorkItemHandle m_fadeInStart;
     WorkItemHandle m_memoryReturn;
     // Deferred work holds this weakly, so it does nothing once the controller is gone.
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);

@@ -48,8 +48,17 @@ protected:
     void showSettled()
     {
         controller->show();
+        drawFirstFrame();
         queue.advance(LauncherWindowController::fadeDuration);
         QCoreApplication::processEvents(); // the content reports its size
+    }
+
+    // The window system exposes the window and its first frame is drawn: the fade-in
+    // starts on the next turn.
+    void drawFirstFrame()
+    {
+        QCoreApplication::processEvents();
+        queue.runDue();
     }
 
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)

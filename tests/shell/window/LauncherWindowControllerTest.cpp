@@ -15,7 +15,9 @@
 #include <QWindow>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -31,11 +33,12 @@ TEST_F(ControllerTest, ShowCoversTheScreenFadesTheContentInAndFocusesTheSearch)
     EXPECT_TRUE(controller->isShown());
     EXPECT_TRUE(windowShown());
     EXPECT_EQ(controller->window().geometry(), QGuiApplication::primaryScreen()->geometry());
-    EXPECT_TRUE(model().presented());
+    EXPECT_FALSE(model().presented()) << "the content fades in from the window's first frame on";
     EXPECT_EQ(model().searchText(), "") << "willShow() resets the search";
     EXPECT_EQ(runner.pendingCount(), 1u) << "willShow() starts a rescan";
     EXPECT_NE(controller->window().focusWidget(), search) << "the focus request waits for the next turn";
-    queue.runDue();
+    drawFirstFrame();
+    EXPECT_TRUE(model().presented());
     EXPECT_EQ(controller->window().focusWidget(), search);
 
     // Showing again re-focuses but neither resets nor rescans.
@@ -71,6 +74,7 @@ TEST_F(ControllerTest, WithoutWindowOpacityTheWindowPaintsItsOwnFade)
     controller->show();
     EXPECT_EQ(controller->window().paintedOpacity(), 0.0);
     EXPECT_EQ(controller->window().windowOpacity(), 1.0);
+    drawFirstFrame();
     queue.advance(LauncherWindowController::fadeDuration);
     EXPECT_EQ(controller->window().paintedOpacity(), 1.0) << "the fade's end is the queue's, whatever the frames did";
 
@@ -83,6 +87,76 @@ TEST_F(ControllerTest, WithoutWindowOpacityTheWindowPaintsItsOwnFade)
 
     controller->show();
     EXPECT_EQ(controller->window().paintedOpacity(), 0.0) << "each showing fades in again";
+}
+
+// However long the window system takes to map the window and the first frame to be
+// drawn, the fade-in starts with that frame and runs its whole length after it. Times
+// are the queue's: `drawnAfter` is when the first frame is drawn (none: never), the
+// window's painted opacity is read at the given times after show() (-1: under way).
+TEST_F(ControllerTest, TheFadeInStartsAtTheFirstFrameDrawn)
+{
+    struct Case {
+        const char* name;
+        std::optional<double> drawnAfter;
+        std::vector<std::pair<double, double>> opacityAt; // seconds after show(), opacity
+    };
+    constexpr double fade = LauncherWindowController::fadeDuration;
+    constexpr double latest = LauncherWindowController::firstFrameLatest;
+    constexpr double justAfter = 0.001; // past the nanoseconds the queue's clock rounds away
+    const std::vector<Case> cases = {
+        {"a quick first frame", 0.0, {{fade - 0.01, -1}, {fade + justAfter, 1.0}}},
+        {"a slow first frame", 0.3,
+         {{0.29, 0.0}, {0.3 + fade / 2, -1}, {0.3 + fade - 0.01, -1}, {0.3 + fade + justAfter, 1.0}}},
+        {"no frame at all", std::nullopt,
+         {{latest - 0.01, 0.0}, {latest + fade / 2, -1}, {latest + fade + justAfter, 1.0}}},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        showSettled();
+        controller->hide(std::nullopt);
+        queue.advance(fade);
+        ASSERT_FALSE(windowShown());
+
+        controller->show();
+        double elapsed = 0;
+        bool drawn = false;
+        for (const auto& [at, opacity] : c.opacityAt) {
+            if (c.drawnAfter && !drawn && *c.drawnAfter <= at) {
+                queue.advance(*c.drawnAfter - elapsed);
+                elapsed = *c.drawnAfter;
+                drawFirstFrame();
+                drawn = true;
+            }
+            queue.advance(at - elapsed);
+            elapsed = at;
+            const double painted = controller->window().paintedOpacity();
+            if (opacity < 0) {
+                // Under way: the content is coming in, and the window's fade is not over.
+                EXPECT_LT(painted, 1.0) << "at " << at;
+                EXPECT_TRUE(model().presented()) << "at " << at;
+            } else {
+                EXPECT_EQ(painted, opacity) << "at " << at;
+                EXPECT_EQ(model().presented(), opacity > 0) << "at " << at;
+            }
+        }
+    }
+}
+
+TEST_F(ControllerTest, HidingBeforeTheFirstFrameLeavesNothingToFadeIn)
+{
+    start();
+    showSettled();
+    controller->hide(std::nullopt);
+    queue.advance(LauncherWindowController::fadeDuration);
+
+    controller->show();
+    controller->hide(std::nullopt);
+    drawFirstFrame();
+    queue.advance(LauncherWindowController::firstFrameLatest + LauncherWindowController::fadeDuration);
+    EXPECT_FALSE(model().presented());
+    EXPECT_EQ(controller->window().paintedOpacity(), 0.0);
+    EXPECT_FALSE(windowShown());
 }
 
 TEST_F(ControllerTest, ShowDuringTheFadeOutWinsOverWithdrawingAndOpening)
@@ -213,6 +287,7 @@ TEST_F(ControllerTest, WithATaskbarEntryTheHiddenLauncherIsMinimisedAndComesBack
     controller->show();
     EXPECT_TRUE(controller->isShown());
     EXPECT_FALSE(controller->window().isMinimized());
+    drawFirstFrame();
     EXPECT_TRUE(model().presented());
     queue.advance(LauncherWindowController::fadeDuration);
 
