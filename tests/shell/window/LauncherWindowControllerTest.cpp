@@ -322,6 +322,7 @@ TEST_F(ControllerTest, AMinimisedWindowTheWindowManagerGivesBackShowsTheLauncher
     controller->windowManagerStateChanged(WindowManagerState::normal);
     queue.advance(0);
     EXPECT_TRUE(controller->isShown());
+    drawFirstFrame();
     EXPECT_TRUE(model().presented());
     queue.advance(LauncherWindowController::fadeDuration);
     EXPECT_EQ(1.0, controller->window().paintedOpacity()) << "not left at the fade-out's opacity";
