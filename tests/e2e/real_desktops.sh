@@ -204,6 +204,18 @@ summon() {
   wait_for 10 launcher_shown && wait_for 10 launcher_focused
 }
 marked() { [[ -e "$marks/$1" ]]; }
+# Escape, and the taskbar entry of window $1 activated the moment the window manager has
+# minimised it; then the launcher must be back with the keyboard.
+escape_then_activate_entry_at_once() {
+  local activation
+  "$probe" activate-when-iconic "$1" 10 &
+  activation=$!
+  pids+=("$activation")
+  xdotool key Escape
+  wait "$activation" || fail "Escape did not minimise the launcher: the window is $(wm_state "$1"), not Iconic"
+  wait_for 10 launcher_shown || fail "activating the taskbar entry did not show the launcher"
+  wait_for 10 launcher_focused || fail "the launcher from the taskbar entry has no keyboard"
+}
 # A popup menu of the program: a mapped window of ours that is neither the launcher nor
 # its tray icon.
 menu_open() {
@@ -311,13 +323,7 @@ run_xfwm4_with_tray() {
   step "the entry activated the moment Escape has minimised the launcher shows it again"
   # Before the program has counted itself inactive; the next step's Escape finds it
   # taking keys.
-  "$probe" activate-when-iconic "$window" 10 &
-  activation=$!
-  pids+=("$activation")
-  xdotool key Escape
-  wait "$activation" || fail "Escape did not minimise the launcher: the window is $(wm_state "$window"), not Iconic"
-  wait_for 10 launcher_shown || fail "activating the taskbar entry did not show the launcher"
-  wait_for 10 launcher_focused || fail "the launcher from the taskbar entry has no keyboard"
+  escape_then_activate_entry_at_once "$window"
 
   step "--show reaches the launcher with the tray icon up"
   xdotool key Escape
@@ -397,13 +403,7 @@ run_openbox_without_tray() {
   # The entry is activated the moment the window is minimised, before the program has
   # counted itself inactive: openbox gives the window back with the focus, and no
   # activation of the program follows.
-  "$probe" activate-when-iconic "$window" 10 &
-  activation=$!
-  pids+=("$activation")
-  xdotool key Escape
-  wait "$activation" || fail "Escape did not minimise the launcher: the window is $(wm_state "$window"), not Iconic"
-  wait_for 10 launcher_shown || fail "activating the taskbar entry did not show the launcher"
-  wait_for 10 launcher_focused || fail "the launcher from the taskbar entry has no keyboard"
+  escape_then_activate_entry_at_once "$window"
   sleep 0.5 # the fade-in
   picture from-taskbar
 

@@ -13,6 +13,8 @@
 //                                      moment, as a taskbar does on a click; fails if that does
 //                                      not happen within SECONDS
 
+#include "platform/linux/X11Connection.h"
+
 #include <QColor>
 #include <QApplication>
 #include <QHash>
@@ -39,15 +41,6 @@ int lightness(QRgb pixel)
     return (qRed(pixel) * 299 + qGreen(pixel) * 587 + qBlue(pixel) * 114) / 1000;
 }
 
-xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name)
-{
-    auto* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t {XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
-
 bool isIconic(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t wmState)
 {
     auto* reply = xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, wmState, wmState, 0, 2),
@@ -68,7 +61,7 @@ int activateWhenIconic(xcb_window_t window, int seconds)
         return 1;
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const xcb_atom_t wmState = atomNamed(connection, "WM_STATE");
+    const xcb_atom_t wmState = x11::atom(connection, "WM_STATE");
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &events);
     xcb_flush(connection);
@@ -94,7 +87,7 @@ int activateWhenIconic(xcb_window_t window, int seconds)
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
         message.window = window;
-        message.type = atomNamed(connection, "_NET_ACTIVE_WINDOW");
+        message.type = x11::atom(connection, "_NET_ACTIVE_WINDOW");
         message.data.data32[0] = 2;
         message.data.data32[1] = time;
         xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,

@@ -53,6 +53,18 @@ protected:
         QCoreApplication::processEvents(); // the content reports its size
     }
 
+    // Started, shown and hidden by the launcher to its taskbar entry, which the window
+    // manager has made Iconic.
+    void startHiddenToTaskbarEntry()
+    {
+        start();
+        controller->canMinimise = [] { return true; };
+        showSettled();
+        controller->hide(std::nullopt);
+        queue.advance(LauncherWindowController::fadeDuration);
+        controller->windowManagerStateChanged(WindowManagerState::iconic);
+    }
+
     // The window system exposes the window and its first frame is drawn: the fade-in
     // starts on the next turn.
     void drawFirstFrame()

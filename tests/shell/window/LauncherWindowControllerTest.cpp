@@ -332,12 +332,7 @@ TEST_F(ControllerTest, AMinimisedWindowTheWindowManagerGivesBackShowsTheLauncher
 
 TEST_F(ControllerTest, AWindowGivenBackWhileADialogStandsInFrontGoesBackToItsEntry)
 {
-    start();
-    controller->canMinimise = [] { return true; };
-    showSettled();
-    controller->hide(std::nullopt);
-    queue.advance(LauncherWindowController::fadeDuration);
-    controller->windowManagerStateChanged(WindowManagerState::iconic);
+    startHiddenToTaskbarEntry();
 
     LauncherWindowController::auxiliaryFlows.insert("about");
     controller->window().setWindowState(controller->window().windowState() & ~Qt::WindowMinimized);
@@ -349,12 +344,7 @@ TEST_F(ControllerTest, AWindowGivenBackWhileADialogStandsInFrontGoesBackToItsEnt
 
 TEST_F(ControllerTest, TheProgramsOwnShowingReportedLateIsNoWindowGivenBack)
 {
-    start();
-    controller->canMinimise = [] { return true; };
-    showSettled();
-    controller->hide(std::nullopt);
-    queue.advance(LauncherWindowController::fadeDuration);
-    controller->windowManagerStateChanged(WindowManagerState::iconic);
+    startHiddenToTaskbarEntry();
 
     // The hot key shows the launcher and hides it again before the window manager has
     // said that the window is back: that Normal is the showing's, not the user's.
