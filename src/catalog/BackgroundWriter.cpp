@@ -59,11 +59,6 @@ void BackgroundWriter::enqueue(Job job)
     m_changed.notify_all();
 }
 
-bool BackgroundWriter::busyWith(const std::string& path) const
-{
-    return pendingContent(path).has_value();
-}
-
 std::optional<std::optional<std::string>> BackgroundWriter::pendingContent(const std::string& path) const
 {
     if (path.empty())
@@ -79,18 +74,22 @@ std::optional<std::optional<std::string>> BackgroundWriter::pendingContent(const
     return std::nullopt;
 }
 
+bool BackgroundWriter::waitForJobsHandedOver(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds timeout)
+{
+    const std::uint64_t target = m_handedOver;
+    return m_changed.wait_for(lock, timeout, [&] { return m_done >= target; });
+}
+
 bool BackgroundWriter::waitUntilIdle(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(m_mutex);
-    const std::uint64_t target = m_handedOver;
-    return m_changed.wait_for(lock, timeout, [&] { return m_done >= target; });
+    return waitForJobsHandedOver(lock, timeout);
 }
 
 std::vector<FileWriter::Unwritten> BackgroundWriter::finish(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(m_mutex);
-    const std::uint64_t target = m_handedOver;
-    m_changed.wait_for(lock, timeout, [&] { return m_done >= target; });
+    waitForJobsHandedOver(lock, timeout);
     std::vector<Unwritten> unwritten;
     const auto pending = [&](const std::string& path) {
         return (m_running && m_running->path == path)

@@ -48,8 +48,6 @@ public:
     void remove(std::string path, Completion completion = {}, std::string onlyAfter = {}) override;
     void perform(std::function<Result()> work, Completion completion) override;
 
-    // Whether a job for `path` waits or runs.
-    bool busyWith(const std::string& path) const;
     std::optional<std::optional<std::string>> pendingContent(const std::string& path) const override;
 
     // Waits until every job handed over so far has run, at most `timeout`; whether they did.
@@ -71,6 +69,8 @@ private:
     };
 
     void enqueue(Job job);
+    // Waits, holding `lock` on m_mutex, until the jobs handed over so far have run.
+    bool waitForJobsHandedOver(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds timeout);
     void run();
     Result carryOut(const Job& job);
     void runDueCompletions();

@@ -102,7 +102,7 @@ TEST(BackgroundWriter, AWaitingJobIsReplacedByANewerOneWhereItStands)
     disk.open();
     EXPECT_TRUE(writer.finish(10s).empty());
     EXPECT_EQ(disk.jobs(), (std::vector<std::string> {"preferences=p1", "layout=l3", "-memory", "preferences=p2"}));
-    EXPECT_FALSE(writer.busyWith("layout"));
+    EXPECT_FALSE(writer.pendingContent("layout")) << "nothing waits or runs for it";
 }
 
 TEST(BackgroundWriter, CompletionsRunWhereTheyArePostedWithTheResultAndNotForReplacedJobs)
