@@ -64,25 +64,16 @@ done
 source scripts/lib/scratch.sh
 
 # --- a home with 500 applications and the Papirus icons ------------------------------------------
-export HOME="$work/home"
-export XDG_DATA_HOME="$HOME/.local/share"
-export XDG_CONFIG_HOME="$HOME/.config"
-export XDG_CACHE_HOME="$HOME/.cache"
-export XDG_RUNTIME_DIR="$work/runtime"
 # Only the fixtures are listed; the icon themes, GLib's schemas, MIME data and the menu
 # files GTK programs expect are reached through links.
-export XDG_DATA_DIRS="$work/system"
-export LANG=C.UTF-8
-unset LANGUAGE LC_ALL LC_MESSAGES XDG_CURRENT_DESKTOP
+private_home
+unset XDG_CURRENT_DESKTOP
 # Nobody's saved GNOME settings take part.
 export GSETTINGS_BACKEND=memory
-mkdir -p "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME/Tilewarden" "$XDG_CONFIG_HOME/gtk-3.0" \
-  "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_DIRS"
-chmod 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
 for shared in icons glib-2.0 mime desktop-directories; do
   [[ -e "/usr/share/$shared" ]] && ln -s "/usr/share/$shared" "$XDG_DATA_DIRS/$shared"
 done
-echo '{"languageStepShown": true}' >"$XDG_CONFIG_HOME/Tilewarden/preferences.json"
 printf '[Settings]\ngtk-icon-theme-name=Papirus\n' >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
 
 # 500 different application icons of Papirus, each an SVG file of its own (not a link to
@@ -96,11 +87,7 @@ for i in $(seq 0 499); do
     "$((i + 1))" "$icon" "$icon" >"$XDG_DATA_HOME/applications/app-$((i + 1)).desktop"
 done
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-wait_for 20 test -s "$work/display" || { echo "peers: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-export QT_QPA_PLATFORM=xcb
+start_xvfb || { echo "peers: Xvfb did not start" >&2; exit 1; }
 
 names=(bare tilewarden rofi appfinder)
 command_of() {

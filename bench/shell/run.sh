@@ -34,18 +34,9 @@ poll_interval=0.01
 source scripts/lib/scratch.sh
 
 # --- a home with 500 applications ---------------------------------------------------------------
-export HOME="$work/home"
-export XDG_DATA_HOME="$HOME/.local/share"
-export XDG_CONFIG_HOME="$HOME/.config"
-export XDG_CACHE_HOME="$HOME/.cache"
-export XDG_RUNTIME_DIR="$work/runtime"
 # Only the fixtures are scanned; the icon themes are reached through a link.
-export XDG_DATA_DIRS="$work/system"
-export LANG=C.UTF-8
-mkdir -p "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME/Tilewarden" "$XDG_RUNTIME_DIR" "$XDG_DATA_DIRS"
-chmod 700 "$XDG_RUNTIME_DIR"
+private_home
 ln -s /usr/share/icons "$XDG_DATA_DIRS/icons"
-echo '{"languageStepShown": true}' >"$XDG_CONFIG_HOME/Tilewarden/preferences.json"
 
 mapfile -t icons < <(find /usr/share/icons/Adwaita/48x48/legacy -name '*.png' ! -name '*symbolic*' -printf '%f\n' \
   | sed 's/\.png$//' | sort | head -n 200)
@@ -55,11 +46,7 @@ for i in $(seq 1 500); do
     "$i" "${icons[$((i % ${#icons[@]}))]}" >"$XDG_DATA_HOME/applications/app-$i.desktop"
 done
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-wait_for 20 test -s "$work/display" || { echo "bench: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-export QT_QPA_PLATFORM=xcb
+start_xvfb || { echo "bench: Xvfb did not start" >&2; exit 1; }
 
 now_us() { echo "${EPOCHREALTIME/./}"; }
 painted_in() { grep -q '^painted ' "$1" 2>/dev/null; }

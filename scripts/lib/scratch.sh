@@ -12,6 +12,34 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A home of its own under $work: the XDG folders, the system's data folders reduced to
+# $work/system (for the caller to fill or link into), a private runtime folder, C.UTF-8
+# with no other language, and the first-launch language step already done.
+private_home() {
+  export HOME="$work/home"
+  export XDG_DATA_HOME="$HOME/.local/share"
+  export XDG_CONFIG_HOME="$HOME/.config"
+  export XDG_CACHE_HOME="$HOME/.cache"
+  export XDG_DATA_DIRS="$work/system"
+  export XDG_RUNTIME_DIR="$work/runtime"
+  unset LANGUAGE LC_ALL LC_MESSAGES
+  export LANG=C.UTF-8
+  mkdir -p "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME/Tilewarden" "$XDG_CACHE_HOME" "$XDG_DATA_DIRS" \
+    "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  echo '{"languageStepShown": true}' >"$XDG_CONFIG_HOME/Tilewarden/preferences.json"
+}
+
+# Starts an Xvfb of 1920x1080 (further arguments go to it), ended with the script, and
+# makes it the display of what follows; fails when it did not come up ($work/xvfb.log).
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp "$@" 3>"$work/display" 2>"$work/xvfb.log" &
+  pids+=($!)
+  wait_for 20 test -s "$work/display" || return 1
+  export DISPLAY=":$(head -n1 "$work/display")"
+  export QT_QPA_PLATFORM=xcb
+}
+
 # Runs a command until it succeeds, every $poll_interval seconds (0.05 unless set), for
 # at most $1 seconds; fails if it never did.
 wait_for() {

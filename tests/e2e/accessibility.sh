@@ -38,18 +38,9 @@ fatal() {
 }
 
 # --- a temporary home with five applications: one page -----------------------------------
-export HOME="$work/home"
-export XDG_DATA_HOME="$HOME/.local/share"
-export XDG_CONFIG_HOME="$HOME/.config"
-export XDG_CACHE_HOME="$HOME/.cache"
-export XDG_DATA_DIRS="$work/system"
-export XDG_RUNTIME_DIR="$work/runtime"
+private_home
 export XDG_CURRENT_DESKTOP=X-Tilewarden-Test
-unset LANGUAGE LC_ALL LC_MESSAGES
-export LANG=C.UTF-8
-mkdir -p "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME/Tilewarden" "$XDG_DATA_DIRS/applications" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-echo '{"languageStepShown": true}' >"$XDG_CONFIG_HOME/Tilewarden/preferences.json"
+mkdir -p "$XDG_DATA_DIRS/applications"
 names=()
 for name in Alpha Beta Delta Gamma Zephyr; do
   printf '[Desktop Entry]\nType=Application\nName=%s Tool\nExec=/bin/true\nIcon=utilities-terminal\n' \
@@ -58,11 +49,7 @@ for name in Alpha Beta Delta Gamma Zephyr; do
 done
 
 # --- the display and the accessibility bus ------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for 20 test -s "$work/display" || fatal "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-export QT_QPA_PLATFORM=xcb
+start_xvfb || fatal "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 # at-spi's bus launcher answers org.a11y.Bus on the private session bus, where Qt and the
 # AT-SPI library ask for the accessibility bus; it starts that bus, whose first call

@@ -36,21 +36,12 @@ fatal() {
 }
 
 # --- a temporary home with fixture applications ---------------------------------------------
-export HOME="$work/home"
-export XDG_DATA_HOME="$HOME/.local/share"
-export XDG_CONFIG_HOME="$HOME/.config"
-export XDG_CACHE_HOME="$HOME/.cache"
-export XDG_DATA_DIRS="$work/system"
-export XDG_RUNTIME_DIR="$work/runtime"
+# The first-launch language step would sit over the grid: done.
+private_home
 export XDG_CURRENT_DESKTOP=X-Tilewarden-Test
-unset LANGUAGE LC_ALL LC_MESSAGES
-export LANG=C.UTF-8
 apps="$XDG_DATA_HOME/applications"
 marks="$work/marks"
-mkdir -p "$apps" "$marks" "$XDG_CONFIG_HOME/Tilewarden" "$XDG_DATA_DIRS/applications" "$XDG_RUNTIME_DIR" "$work/bin"
-chmod 700 "$XDG_RUNTIME_DIR"
-# The first-launch language step would sit over the grid.
-echo '{"languageStepShown": true}' >"$XDG_CONFIG_HOME/Tilewarden/preferences.json"
+mkdir -p "$marks" "$XDG_DATA_DIRS/applications" "$work/bin"
 
 # Each application leaves a mark when it runs. Names sort as Alpha, Beta, Delta, Gamma,
 # Zephyr: slots 0 to 4 of the first page.
@@ -66,11 +57,7 @@ cp "$(dirname "$0")/../../resources/tilewarden.desktop" "$XDG_DATA_DIRS/applicat
 layout="$XDG_DATA_HOME/Tilewarden/layout.json"
 
 # --- the display --------------------------------------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for 20 test -s "$work/display" || fatal "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-export QT_QPA_PLATFORM=xcb
+start_xvfb || fatal "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 # --- helpers --------------------------------------------------------------------------------------
 visible_launchers() { xdotool search --onlyvisible --name '^Tilewarden$' 2>/dev/null; }
