@@ -12,16 +12,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A home of its own under $work: the XDG folders, the system's data folders reduced to
-# $work/system (for the caller to fill or link into), a private runtime folder, C.UTF-8
-# with no other language, and the first-launch language step already done.
+# A home of its own in folder $1 ($work unless given): the XDG folders, the system's data
+# folders reduced to $1/system (for the caller to fill or link into), a private runtime
+# folder, C.UTF-8 with no other language, and the first-launch language step already done.
 private_home() {
-  export HOME="$work/home"
+  local root=${1:-$work}
+  export HOME="$root/home"
   export XDG_DATA_HOME="$HOME/.local/share"
   export XDG_CONFIG_HOME="$HOME/.config"
   export XDG_CACHE_HOME="$HOME/.cache"
-  export XDG_DATA_DIRS="$work/system"
-  export XDG_RUNTIME_DIR="$work/runtime"
+  export XDG_DATA_DIRS="$root/system"
+  export XDG_RUNTIME_DIR="$root/runtime"
   unset LANGUAGE LC_ALL LC_MESSAGES
   export LANG=C.UTF-8
   mkdir -p "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME/Tilewarden" "$XDG_CACHE_HOME" "$XDG_DATA_DIRS" \

@@ -49,23 +49,14 @@ start_desktop() {
   local name=$1 window_manager=$2 tray=$3 preferences=$4 panel=${5:-light}
   desktop=$name
   local root="$work/$name"
-  export HOME="$root/home"
-  export XDG_DATA_HOME="$HOME/.local/share"
-  export XDG_CONFIG_HOME="$HOME/.config"
-  export XDG_CACHE_HOME="$HOME/.cache"
-  export XDG_DATA_DIRS="$root/system"
+  private_home "$root"
   # The system's icon themes, without its applications: the pictures show real icons.
-  mkdir -p "$root/system"
   ln -sfn /usr/share/icons "$root/system/icons"
-  export XDG_RUNTIME_DIR="$root/runtime"
   export XDG_CURRENT_DESKTOP=X-Tilewarden-Test
-  unset LANGUAGE LC_ALL LC_MESSAGES
-  export LANG=C.UTF-8
   marks="$root/marks"
   layout="$XDG_DATA_HOME/Tilewarden/layout.json"
   local apps="$XDG_DATA_HOME/applications"
-  mkdir -p "$apps" "$marks" "$XDG_CONFIG_HOME/Tilewarden" "$XDG_DATA_DIRS/applications" "$XDG_RUNTIME_DIR" "$root/bin"
-  chmod 700 "$XDG_RUNTIME_DIR"
+  mkdir -p "$marks" "$XDG_DATA_DIRS/applications" "$root/bin"
   echo "$preferences" >"$XDG_CONFIG_HOME/Tilewarden/preferences.json"
   # Each application leaves a mark holding the startup id it was given. Names sort as
   # Alpha, Beta, Zephyr.
