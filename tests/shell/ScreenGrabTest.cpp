@@ -148,17 +148,39 @@ TEST_F(ScreenGrab, ReadsAWholeScreenAtFullSizeAsItIs)
     windows.add({0, 0, screen.width(), screen.height()}, 0xff0000);
     windows.add({3, screen.height() - 5, 7, 2}, 0x0000ff);
 
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round == 0 ? "first" : "again, each copy its own memory");
+    const auto expectScreen = [&](const QImage& image, QRgb corner) {
+        ASSERT_EQ(image.size(), screen.size());
+        EXPECT_EQ(image.pixel(0, 0), corner);
+        EXPECT_EQ(image.pixel(screen.width() - 1, screen.height() - 1), qRgb(255, 0, 0));
+        EXPECT_EQ(image.pixel(3, screen.height() - 5), qRgb(0, 0, 255));
+        EXPECT_EQ(image.pixel(9, screen.height() - 4), qRgb(0, 0, 255));
+        EXPECT_EQ(image.pixel(10, screen.height() - 4), qRgb(255, 0, 0));
+        EXPECT_EQ(image.pixel(2, screen.height() - 5), qRgb(255, 0, 0));
+    };
+    const uchar* firstMemory = nullptr;
+    {
+        SCOPED_TRACE("first");
         const auto image = grab(screen, 1);
         ASSERT_TRUE(image.has_value());
-        ASSERT_EQ(image->size(), screen.size());
-        EXPECT_EQ(image->pixel(0, 0), qRgb(255, 0, 0));
-        EXPECT_EQ(image->pixel(screen.width() - 1, screen.height() - 1), qRgb(255, 0, 0));
-        EXPECT_EQ(image->pixel(3, screen.height() - 5), qRgb(0, 0, 255));
-        EXPECT_EQ(image->pixel(9, screen.height() - 4), qRgb(0, 0, 255));
-        EXPECT_EQ(image->pixel(10, screen.height() - 4), qRgb(255, 0, 0));
-        EXPECT_EQ(image->pixel(2, screen.height() - 5), qRgb(255, 0, 0));
+        expectScreen(*image, qRgb(255, 0, 0));
+        firstMemory = image->constBits();
+    }
+    std::optional<QImage> held;
+    {
+        SCOPED_TRACE("again, in the memory the first copy gave back");
+        held = grab(screen, 1);
+        ASSERT_TRUE(held.has_value());
+        expectScreen(*held, qRgb(255, 0, 0));
+        EXPECT_EQ(held->constBits(), firstMemory);
+    }
+    {
+        SCOPED_TRACE("while that copy is held: memory of its own, and the held copy unchanged");
+        windows.add({0, 0, 4, 4}, 0x00ff00);
+        const auto image = grab(screen, 1);
+        ASSERT_TRUE(image.has_value());
+        expectScreen(*image, qRgb(0, 255, 0));
+        EXPECT_NE(image->constBits(), held->constBits());
+        expectScreen(*held, qRgb(255, 0, 0));
     }
     // A copy outlives the grabber that made it.
     std::optional<QImage> kept;

@@ -11,6 +11,7 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 namespace {
@@ -62,8 +63,23 @@ bool hasSharedMemory(xcb_connection_t* connection)
 
 } // namespace
 
+// A segment for full-size copies. It is unmapped when the grab has let go of it and the
+// last picture made in it has gone, whichever comes last.
+struct X11ScreenGrab::WholeSegment {
+    void* memory = nullptr;
+    std::size_t bytes = 0;
+    std::uint32_t name = 0; // the server's
+    std::atomic<bool> lent = false; // a picture made in it is still alive
+
+    WholeSegment(void* memory, std::size_t bytes, std::uint32_t name) : memory(memory), bytes(bytes), name(name) {}
+    WholeSegment(const WholeSegment&) = delete;
+    WholeSegment& operator=(const WholeSegment&) = delete;
+    ~WholeSegment() { shmdt(memory); }
+};
+
 X11ScreenGrab::~X11ScreenGrab()
 {
+    dropWholeSegment();
     detach();
 }
 
@@ -76,6 +92,7 @@ std::optional<QImage> X11ScreenGrab::grab(xcb_connection_t* connection, _XDispla
         // Another connection (a new application object): the old one may be closed, so
         // only this side lets go of the segment.
         m_connection = nullptr;
+        dropWholeSegment();
         detach();
         m_connection = connection;
         m_refused = false;
@@ -126,45 +143,75 @@ std::optional<QImage> X11ScreenGrab::grab(xcb_connection_t* connection, _XDispla
 std::optional<QImage> X11ScreenGrab::grabWhole(xcb_connection_t* connection, const xcb_screen_t& screen,
                                                const QRect& area)
 {
-    // A segment of its own, handed over as the picture's memory: one request brings the
-    // whole area, where bands of a kept megabyte take a round trip each (and each one
-    // waits for the server to be scheduled on a busy machine), and nothing is copied.
+    // One request brings the whole area, where bands of a kept megabyte take a round trip
+    // each (and each one waits for the server to be scheduled on a busy machine), and the
+    // picture is the segment itself: nothing is copied.
     const std::size_t rowBytes = static_cast<std::size_t>(area.width()) * 4;
     const std::size_t bytes = rowBytes * static_cast<std::size_t>(area.height());
+    std::shared_ptr<WholeSegment> segment = wholeSegment(connection, bytes);
+    if (!segment)
+        return std::nullopt;
+    const auto cookie = xcb_shm_get_image(connection, screen.root, static_cast<std::int16_t>(area.x()),
+                                          static_cast<std::int16_t>(area.y()), static_cast<std::uint16_t>(area.width()),
+                                          static_cast<std::uint16_t>(area.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                                          segment->name, 0);
+    xcb_generic_error_t* error = nullptr;
+    xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(connection, cookie, &error);
+    std::free(error);
+    if (reply == nullptr)
+        return std::nullopt;
+    std::free(reply);
+    segment->lent = true;
+    auto* lease = new std::shared_ptr<WholeSegment>(std::move(segment));
+    // 0x00RRGGBB words: what RGB32 holds, its top byte unread.
+    return QImage(static_cast<uchar*>((*lease)->memory), area.width(), area.height(),
+                  static_cast<qsizetype>(rowBytes), QImage::Format_RGB32,
+                  [](void* held) {
+                      auto* lease = static_cast<std::shared_ptr<WholeSegment>*>(held);
+                      (*lease)->lent = false;
+                      delete lease;
+                  },
+                  lease);
+}
+
+std::shared_ptr<X11ScreenGrab::WholeSegment> X11ScreenGrab::wholeSegment(xcb_connection_t* connection,
+                                                                         std::size_t bytes)
+{
+    if (m_whole && !m_whole->lent && m_whole->bytes >= bytes)
+        return m_whole;
+    dropWholeSegment();
     const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (id == -1)
-        return std::nullopt;
+        return nullptr;
     void* memory = shmat(id, nullptr, 0);
-    const std::uint32_t segment = xcb_generate_id(connection);
+    const std::uint32_t name = xcb_generate_id(connection);
     xcb_generic_error_t* error = memory == reinterpret_cast<void*>(-1)
                                      ? nullptr
-                                     : xcb_request_check(connection, xcb_shm_attach_checked(connection, segment, id, 0));
+                                     : xcb_request_check(connection, xcb_shm_attach_checked(connection, name, id, 0));
     // Marked for removal at once: the memory goes when both sides have let go.
     shmctl(id, IPC_RMID, nullptr);
     if (memory == reinterpret_cast<void*>(-1))
-        return std::nullopt;
+        return nullptr;
     if (error != nullptr) {
         std::free(error);
         shmdt(memory);
         m_refused = true;
-        return std::nullopt;
+        return nullptr;
     }
-    const auto cookie = xcb_shm_get_image(connection, screen.root, static_cast<std::int16_t>(area.x()),
-                                          static_cast<std::int16_t>(area.y()), static_cast<std::uint16_t>(area.width()),
-                                          static_cast<std::uint16_t>(area.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                                          segment, 0);
-    xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(connection, cookie, &error);
-    std::free(error);
-    xcb_shm_detach(connection, segment);
-    xcb_flush(connection);
-    if (reply == nullptr) {
-        shmdt(memory);
-        return std::nullopt;
+    m_whole = std::make_shared<WholeSegment>(memory, bytes, name);
+    return m_whole;
+}
+
+void X11ScreenGrab::dropWholeSegment()
+{
+    if (!m_whole)
+        return;
+    if (m_connection != nullptr && xcb_connection_has_error(m_connection) == 0) {
+        xcb_shm_detach(m_connection, m_whole->name);
+        xcb_flush(m_connection);
     }
-    std::free(reply);
-    // 0x00RRGGBB words: what RGB32 holds, its top byte unread.
-    return QImage(static_cast<uchar*>(memory), area.width(), area.height(), static_cast<qsizetype>(rowBytes),
-                  QImage::Format_RGB32, [](void* attached) { shmdt(attached); }, memory);
+    // A picture still made in it keeps our side mapped until it goes.
+    m_whole.reset();
 }
 
 bool X11ScreenGrab::attach(xcb_connection_t* connection, std::size_t bytes)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 struct xcb_connection_t;
@@ -19,7 +20,9 @@ struct _XDisplay;
 // from one grab to the next: a fresh one costs both sides a page fault for every page,
 // several milliseconds on a showing. A full-size copy (reduction 1, the sharp screen a
 // fade paints over) is the exception: it comes in one request, into a segment of its
-// own that becomes the picture's memory.
+// own that the picture borrows. That segment is kept too, and the next full-size copy
+// reuses it once the last picture in it has gone: on a virtual machine a fresh 8 MB
+// segment cost 25 ms of page faults on the server's side and as many on ours.
 class X11ScreenGrab {
 public:
     X11ScreenGrab() = default;
@@ -36,8 +39,14 @@ public:
     std::optional<QImage> grab(xcb_connection_t* connection, _XDisplay* display, const QRect& area, int reduction);
 
 private:
-    // The area at full size, in a segment of shared memory that becomes the picture's.
+    struct WholeSegment;
+
+    // The area at full size, in a segment of shared memory that the picture borrows.
     std::optional<QImage> grabWhole(xcb_connection_t* connection, const xcb_screen_t& screen, const QRect& area);
+    // A segment of `bytes` for a full-size copy: the kept one when no picture holds it and
+    // it is large enough, a fresh one otherwise.
+    std::shared_ptr<WholeSegment> wholeSegment(xcb_connection_t* connection, std::size_t bytes);
+    void dropWholeSegment();
     bool attach(xcb_connection_t* connection, std::size_t bytes);
     void detach();
 
@@ -45,6 +54,7 @@ private:
     std::uint32_t m_segment = 0; // the server's name for it
     void* m_memory = nullptr;
     std::size_t m_bytes = 0;
+    std::shared_ptr<WholeSegment> m_whole;
     // Once a server has said no, it is not asked again.
     bool m_refused = false;
 };

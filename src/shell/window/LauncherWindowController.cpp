@@ -23,6 +23,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -246,16 +247,15 @@ void LauncherWindowController::show()
     if (!wasShown) {
         m_model.willShow();
         m_opacityAnimation->stop();
-        m_fade = windowFadeFor(QGuiApplication::platformName(), compositorRuns());
+        m_fade = fadeKind ? fadeKind() : windowFadeFor(QGuiApplication::platformName(), compositorRuns());
     }
     const bool putOnScreen = !isOnScreen();
     if (screen != nullptr && putOnScreen) {
         // The copies of the screen must be taken while nothing of ours covers it.
         // Where the fade needs a sharp copy of the screen, one read serves both: the
         // backdrop is blurred from that copy instead of reading the screen again.
-        if (m_fade == WindowFade::paintedOverScreenCopy && takeScreenCopy(*screen))
-            m_rootView->prepareBackdropFrom(m_window->screenCopy());
-        else
+        m_contentBehindFirstFrame = m_fade == WindowFade::paintedOverScreenCopy && takeScreenCopy(*screen);
+        if (!m_contentBehindFirstFrame)
             m_rootView->prepareBackdrop(screen);
     }
     if (!wasShown)
@@ -278,7 +278,8 @@ void LauncherWindowController::show()
     if (wasShown)
         return;
     // Laid out on its screen by now.
-    m_rootView->prepareToPresent();
+    if (!m_contentBehindFirstFrame)
+        m_rootView->prepareToPresent();
     if (putOnScreen)
         fadeInFromFirstFrame();
     else
@@ -308,6 +309,12 @@ void LauncherWindowController::fadeIn()
     cancelFadeIn();
     if (!m_isShown)
         return;
+    if (std::exchange(m_contentBehindFirstFrame, false)) {
+        // The fade's first frame showed the copy of the screen alone; the content it
+        // fades in over that copy is made now, out of the way of that frame.
+        m_rootView->prepareBackdropFrom(m_window->screenCopy());
+        m_rootView->prepareToPresent();
+    }
     fadeWindow(1.0, AnimationCurve::easeOut(fadeDuration), {});
     m_model.withAnimation(AnimationCurve::easeOut(fadeDuration), [this] { m_model.setPresented(true); });
 }
@@ -471,6 +478,12 @@ void LauncherWindowController::setFadeOpacity(double opacity)
         m_window->setPaintedOpacity(opacity);
         return;
     }
+}
+
+void LauncherWindowController::setDesktopBackdrop(std::unique_ptr<DesktopBackdropSource> source)
+{
+    m_desktopBackdrop = std::move(source);
+    m_rootView->setBackdropSource(m_desktopBackdrop.get());
 }
 
 bool LauncherWindowController::takeScreenCopy(QScreen& screen)

@@ -92,6 +92,10 @@ public:
     // and how it is returned (replaceable for tests).
     static constexpr double returnMemoryAfter = 1.0;
     std::function<void()> returnMemory = returnFreedMemory;
+    // How the window fades where it is shown next, and where the desktop behind it is
+    // read (both replaceable for tests).
+    std::function<WindowFade()> fadeKind;
+    void setDesktopBackdrop(std::unique_ptr<DesktopBackdropSource> source);
 
 private:
     void modelRequests(const ModelIntent& intent) override;
@@ -142,6 +146,9 @@ private:
     std::function<void()> m_fadeCompletion;
     WorkItemHandle m_fadeEnd;
     bool m_awaitingFirstFrame = false;
+    // The fade's first frame paints the copy of the screen alone: the backdrop blurred
+    // from that copy and the tiles' pictures are made when the fade starts.
+    bool m_contentBehindFirstFrame = false;
     WorkItemHandle m_fadeInStart;
     WorkItemHandle m_memoryReturn;
     // Deferred work holds this weakly, so it does nothing once the controller is gone.

@@ -2,6 +2,7 @@
 
 #include "model/FolderMetrics.h"
 #include "shell/window/LauncherWindow.h"
+#include "views/DesktopBackdropSource.h"
 #include "ControllerFixture.h"
 
 #include <QApplication>
@@ -64,6 +65,55 @@ TEST_F(ControllerTest, HideFadesOutThenOrdersOutAndOpens)
     queue.advance(LauncherWindowController::fadeDuration);
     EXPECT_FALSE(windowShown());
     EXPECT_EQ(opened, std::vector<std::string> {pathOf("Beta")});
+}
+
+// A desktop of one colour, read at full size only, as the X11 grab gives the copy a fade
+// paints over; counts the reads.
+class OneColourDesktop final : public DesktopBackdropSource {
+public:
+    explicit OneColourDesktop(QRgb colour) : m_colour(colour) { }
+    std::optional<Picture> read(QScreen& screen, int) override
+    {
+        reads.push_back(screen.geometry().size());
+        QImage copy(screen.geometry().size(), QImage::Format_RGB32);
+        copy.fill(m_colour);
+        return Picture {copy, 1};
+    }
+    std::vector<QSize> reads;
+
+private:
+    QRgb m_colour;
+};
+
+TEST_F(ControllerTest, OverAScreenCopyTheFirstFrameIsTheCopyAndTheContentFollowsBlurredFromIt)
+{
+    // X11 without a compositor: the fade is painted over a copy of the screen.
+    start();
+    controller->fadeKind = [] { return WindowFade::paintedOverScreenCopy; };
+    auto desktop = std::make_unique<OneColourDesktop>(qRgb(255, 0, 0));
+    OneColourDesktop& reads = *desktop;
+    controller->setDesktopBackdrop(std::move(desktop));
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const QPoint corner(screen.width() - 2, screen.height() - 2);
+
+    for (const char* showing : {"first showing", "showing again"}) {
+        SCOPED_TRACE(showing);
+        reads.reads.clear();
+        controller->show();
+        EXPECT_EQ(reads.reads, std::vector<QSize> {screen}) << "one read serves the fade and the backdrop";
+        EXPECT_EQ(controller->window().paintedOpacity(), 0.0);
+        EXPECT_EQ(controller->window().grab().toImage().pixel(corner), qRgb(255, 0, 0)) << "the first frame: the copy";
+        drawFirstFrame();
+        queue.advance(LauncherWindowController::fadeDuration);
+        QCoreApplication::processEvents();
+        // The theme's end colour at 0.58 over the red desktop, not over the dark tint that
+        // stands in where no desktop was read.
+        const QRgb background = controller->window().grab().toImage().pixel(corner);
+        EXPECT_GT(qRed(background), 90) << std::hex << background;
+        EXPECT_EQ(reads.reads.size(), 1u);
+        controller->hide(std::nullopt);
+        queue.advance(LauncherWindowController::fadeDuration);
+    }
 }
 
 TEST_F(ControllerTest, WithoutWindowOpacityTheWindowPaintsItsOwnFade)
