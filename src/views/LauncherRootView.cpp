@@ -334,8 +334,19 @@ void LauncherRootView::sizePictureCache()
     m_pictures.setBudget(std::max<std::size_t>(std::size_t {8} << 20, static_cast<std::size_t>(bytes)));
 }
 
+bool LauncherRootView::comingIn(double now) const
+{
+    return m_presented.target() > 0 && m_presented.isAnimating(now);
+}
+
 void LauncherRootView::warmPictures()
 {
+    // Coming in, every frame of the fade draws the whole window: pictures made ahead
+    // would only hold those frames up. The fade's last frame lets them go on.
+    if (comingIn(m_driver->now())) {
+        m_warmingHeld = true;
+        return;
+    }
     // A few milliseconds at a time, so frames keep their pace.
     constexpr qint64 budget = 4;
     QElapsedTimer spent;
@@ -535,6 +546,10 @@ void LauncherRootView::onFrame()
     const double now = m_driver->now();
     // A tile sliding into view before its pictures were made gets them now, never in paint.
     prepareTileArt();
+    if (m_warmingHeld && !comingIn(now)) {
+        m_warmingHeld = false;
+        m_warmTimer->start();
+    }
     const bool animating = isAnimating(now);
     const bool onlyFloating = m_floating.isAnimating(now) && !isAnimatingBesidesFloating(now);
     if (onlyFloating)

@@ -105,6 +105,8 @@ private:
     bool isNearScreen(const TileStrip::Tile& tile, double now) const;
     void makeArt(TileStrip::Tile& tile);
     void warmPictures();
+    // The tiles are fading in with the launcher.
+    bool comingIn(double now) const;
     void forgetArt();
     void paintGrid(QPainter& painter, const QRect& exposed);
     void layOutChrome(double now);
@@ -157,5 +159,7 @@ private:
     // Items of the pages beyond the laid-out ones, whose pictures are made ahead.
     std::vector<std::pair<LaunchItem, std::string>> m_warmList;
     QTimer* m_warmTimer;
+    // Pictures to make ahead wait for the fade-in to end.
+    bool m_warmingHeld = false;
     LauncherAccessibility* m_accessibility;
 };
