@@ -138,6 +138,7 @@ row "B1 first scan, 2,000 entries" "$first" "$gio" ms "GIO g_app_info_get_all" 1
 row "B2 unchanged rescan, 2,000 entries" "$rescan" "$gio_again" ms "GIO's call, again" 0.1
 row "B3 exec to first frame, 500 apps (median)" "$(shell_value b3_launcher_ms)" "$(shell_value b3_bare_ms)" ms "bare Qt window" 1.15
 row "B4 hot key to painted (p99)" "$(shell_value b4_p99_ms)" 16.7 ms "one 60 Hz frame" 1.0
+row "   hot key to the window's first frame (p99)" "$(shell_value b4_first_p99_ms)" 16.7 ms "one 60 Hz frame" 1.0
 row "B5 keystroke, 10,000 apps (p99)" "$(awk -v v="$search" 'BEGIN { print v / 1000 }')" 1 ms "budget" 1.0
 row "B6 page paint 1920x1080 (median)" "$paint1080" 4 ms "budget" 1.0
 row "B6 page paint 3840x2160 (median)" "$paint4k" 8 ms "budget" 1.0

@@ -3,7 +3,8 @@
 # screen (Xvfb) with 500 fixture applications in a temporary home:
 #
 #   B3  exec to first painted frame, against a bare Qt window of the same kind (ratio)
-#   B4  hot key to the launcher painted, with the program resident (median, p99)
+#   B4  hot key to the launcher painted, with the program resident (median, p99): the
+#       first frame that draws its content, and the window's first frame before it
 #   B8  resident memory once the first page is drawn, against the bare window
 #
 # Usage: bash bench/shell/run.sh [BUILD_DIR] [STARTS] [HOT_KEY_PRESSES]
@@ -122,8 +123,9 @@ for _ in $(seq 1 "$presses"); do
   tail -n +"$((lines + 1))" "$trace" | awk -v sent="$sent" -v inside="$work/b4-inside" -v outside="$work/b4-outside" '
     /^hotkey / && !key {key = $2; keycpu = $3}
     /^painted / && !frame {frame = $2; framecpu = $3}
+    /^frame / && !first {first = $2}
     END {
-      printf "%.3f %.3f\n", (frame - key) / 1000, (framecpu - keycpu) / 1000 >> inside
+      printf "%.3f %.3f %.3f\n", (frame - key) / 1000, (framecpu - keycpu) / 1000, (first ? first - key : frame - key) / 1000 >> inside
       printf "%.3f\n", (frame - sent) / 1000 >> outside
     }'
   wait_for 10 focused
@@ -131,8 +133,10 @@ done
 read -r inside_median inside_p99 count < <(awk '{print $1}' "$work/b4-inside" | stats)
 read -r cpu_median cpu_p99 _ < <(awk '{print $2}' "$work/b4-inside" | stats)
 read -r outside_median outside_p99 _ < <(stats <"$work/b4-outside")
+read -r first_median first_p99 _ < <(awk '{print $3}' "$work/b4-inside" | stats)
 echo "B4 hot key to launcher painted ($count presses): from the key event in the program median ${inside_median} ms, p99 ${inside_p99} ms (target p99 <= 16.7 ms)"
 echo "   from xdotool's start median ${outside_median} ms, p99 ${outside_p99} ms; CPU used by the program median ${cpu_median} ms, p99 ${cpu_p99} ms"
+echo "   the window's first frame (where the launcher paints its own fade: only the copy of the screen it fades in over) median ${first_median} ms, p99 ${first_p99} ms"
 
 # For bench/table.sh: the figures as "<key> <value>" lines.
 if [[ -n "${TILEWARDEN_BENCH_SUMMARY:-}" ]]; then
@@ -141,6 +145,7 @@ if [[ -n "${TILEWARDEN_BENCH_SUMMARY:-}" ]]; then
     echo "b3_bare_ms $bare_ms"
     echo "b4_median_ms $inside_median"
     echo "b4_p99_ms $inside_p99"
+    echo "b4_first_p99_ms $first_p99"
     awk -v l="$launcher_rss" -v b="$bare_rss" 'BEGIN { printf "b8_launcher_mb %.2f\nb8_bare_mb %.2f\n", l / 1024, b / 1024 }'
   } >"$TILEWARDEN_BENCH_SUMMARY"
 fi

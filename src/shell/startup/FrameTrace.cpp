@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <chrono>
 #include <ctime>
@@ -33,10 +34,17 @@ void FrameTrace::mark(const char* event)
 {
     write(event);
     m_armed = true;
+    m_frameArmed = true;
 }
 
 bool FrameTrace::eventFilter(QObject* watched, QEvent* event)
 {
+    // The window paints and hands its frame over while it handles these.
+    if (m_frameArmed && (event->type() == QEvent::Expose || event->type() == QEvent::UpdateRequest)
+        && m_window != nullptr && watched == m_window->windowHandle()) {
+        m_frameArmed = false;
+        QTimer::singleShot(0, this, [this] { write("frame"); });
+    }
     if (m_armed && event->type() == QEvent::Paint && watched->isWidgetType()
         && static_cast<QWidget*>(watched)->window() == m_window) {
         m_armed = false;

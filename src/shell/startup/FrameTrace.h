@@ -7,11 +7,14 @@
 
 class QWidget;
 
-// A benchmark aid. When $TILEWARDEN_FRAME_TRACE names a file, events and the first frame
+// A benchmark aid. When $TILEWARDEN_FRAME_TRACE names a file, events and the frames
 // drawn after each of them are appended to it, one per line: a name, the wall-clock time
 // in microseconds since 1970 and the CPU time the process has used so far, also in
 // microseconds ("hotkey 1718000000123456 402113", "painted 1718000000133456 409876").
-// The first frame of the run is traced too. Nothing happens without the variable.
+// Two frames are traced after each event, and after the start: "frame", the window's
+// first frame whatever it shows (where the launcher paints its own fade, only the copy
+// of the screen it fades in over), and "painted", the first frame that draws the
+// launcher's content. Nothing happens without the variable.
 class FrameTrace final : public QObject {
 public:
     // Nothing when the variable is not set.
@@ -30,4 +33,5 @@ private:
     std::string m_path;
     QWidget* m_window = nullptr;
     bool m_armed = true; // the first frame of the run counts
+    bool m_frameArmed = true;
 };
