@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <iostream>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -77,9 +78,10 @@ int runLauncher(int& argc, char* argv[], const Command& command)
     EarlyScan firstScan(scanCache, &scanCacheFile);
 
     // The icons of the last start's first frames, so that this one's need not decode
-    // their files again.
+    // their files again. Read while the display is being connected: nothing needs them
+    // before the first frame.
     IconPictureStore iconPictures = IconPictureStore::standard();
-    iconPictures.load();
+    std::jthread iconPicturesRead([&iconPictures] { iconPictures.load(); });
 
     // 1. The stored interface language, applied to the string table and to Qt's dialogs.
     JsonPreferencesStore preferences;
@@ -105,6 +107,7 @@ int runLauncher(int& argc, char* argv[], const Command& command)
     // Application icons come from the desktop's icon theme, and tile names are in its
     // interface font's family, both followed while the launcher runs.
     desktop_icons::installShared();
+    iconPicturesRead.join();
     KeptIconPictures::shared().use(&iconPictures, desktop_icons::fileDrawnAt);
     followDesktopAppearance(*new DesktopAppearanceWatcher(&application));
 

@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <optional>
+#include <utility>
 
 class QScreen;
 
@@ -23,4 +24,21 @@ public:
     // What `screen` shows now, averaged in blocks of `reduction` where that comes
     // cheaply; nothing where the screen cannot be read (a tint then stands in).
     virtual std::optional<Picture> read(QScreen& screen, int reduction) = 0;
+
+    // A full-size copy of what `screen` shows now, asked for here and taken with
+    // takeCopy(). Where the display server reads the screen in the order it is asked, it
+    // does so before anything asked of it later, such as putting a window on screen, and
+    // the program goes on meanwhile. By default it is read at once.
+    virtual void requestCopy(QScreen& screen) { m_requested = read(screen, 1); }
+    // The copy asked for last; nothing where the screen could not be read at full size.
+    virtual std::optional<QImage> takeCopy()
+    {
+        auto picture = std::exchange(m_requested, std::nullopt);
+        if (!picture || picture->reduction != 1)
+            return std::nullopt;
+        return std::move(picture->image);
+    }
+
+private:
+    std::optional<Picture> m_requested;
 };

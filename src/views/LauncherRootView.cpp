@@ -120,15 +120,22 @@ void LauncherRootView::setBackdropSource(DesktopBackdropSource* source)
 void LauncherRootView::prepareBackdrop(QScreen* screen)
 {
     m_background->prepareBackdrop(screen);
+    // Composed now rather than in the first frame that shows it, which then only copies.
+    m_background->composite();
 }
 
 void LauncherRootView::prepareBackdropFrom(const QImage& screenCopy)
 {
     m_background->setBackdrop(screenCopy, false);
+    // While the window system still takes in the frame before, where there is one.
+    m_background->composite();
 }
 
 void LauncherRootView::prepareToPresent()
 {
+    // Also before the window is first shown: the model learns the size the window's
+    // layout gave, as it would from the first resize.
+    reportSize();
     prepareTileArt(GridDrawn::comingIn);
 }
 

@@ -192,6 +192,38 @@ TEST_F(ScreenGrab, ReadsAWholeScreenAtFullSizeAsItIs)
     EXPECT_EQ(kept->pixel(3, screen.height() - 5), qRgb(0, 0, 255));
 }
 
+TEST_F(ScreenGrab, AFullSizeCopyAskedForIsReadBeforeWhatIsAskedAfterIt)
+{
+    if (!windows.serverHasSharedMemory())
+        GTEST_SKIP() << "this X server has no MIT-SHM";
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    windows.add(screen, 0xff0000);
+    xcb_connection_t* ours = x11()->connection();
+    ASSERT_TRUE(m_grab.requestWhole(ours, x11()->display(), screen));
+
+    // A blue window put up on the same connection right after, as the launcher puts up
+    // its own, before the copy is taken.
+    const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(ours)).data;
+    const xcb_window_t window = xcb_generate_id(ours);
+    const std::uint32_t values[] = {0x0000ff, 1};
+    xcb_create_window(ours, XCB_COPY_FROM_PARENT, window, root->root, 0, 0, static_cast<std::uint16_t>(screen.width()),
+                      static_cast<std::uint16_t>(screen.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, root->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(ours, window);
+    xcb_flush(ours);
+
+    const auto copy = m_grab.takeWhole();
+    ASSERT_TRUE(copy.has_value());
+    EXPECT_EQ(copy->pixel(10, 10), qRgb(255, 0, 0)) << "the screen as it was when the copy was asked for";
+    EXPECT_FALSE(m_grab.takeWhole().has_value()) << "taken once";
+    const auto after = grab(screen, 1);
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(after->pixel(10, 10), qRgb(0, 0, 255));
+    EXPECT_EQ(copy->pixel(10, 10), qRgb(255, 0, 0)) << "a copy held keeps its pixels";
+    xcb_destroy_window(ours, window);
+    xcb_flush(ours);
+}
+
 TEST_F(ScreenGrab, RefusesAreasOffTheScreenAndReductionsOutOfRange)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();

@@ -79,37 +79,48 @@ struct X11ScreenGrab::WholeSegment {
 
 X11ScreenGrab::~X11ScreenGrab()
 {
+    dropRequest();
     dropWholeSegment();
     detach();
 }
 
-std::optional<QImage> X11ScreenGrab::grab(xcb_connection_t* connection, _XDisplay* display, const QRect& area,
-                                          int reduction)
+const xcb_screen_t* X11ScreenGrab::readableScreen(xcb_connection_t* connection, _XDisplay* display, const QRect& area,
+                                                  int reduction)
 {
     if (connection == nullptr || display == nullptr || xcb_connection_has_error(connection) != 0)
-        return std::nullopt;
+        return nullptr;
     if (connection != m_connection) {
         // Another connection (a new application object): the old one may be closed, so
         // only this side lets go of the segment.
         m_connection = nullptr;
+        m_request.reset();
         dropWholeSegment();
         detach();
         m_connection = connection;
         m_refused = false;
     }
     if (m_refused || reduction < 1 || reduction > block_average::maxFactor)
-        return std::nullopt;
+        return nullptr;
     const xcb_screen_t* screen = screenNumber(connection, XDefaultScreen(display));
     if (screen == nullptr || !QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels).contains(area)
         || area.width() < reduction || area.height() < reduction)
-        return std::nullopt;
+        return nullptr;
     if (!hasSharedMemory(connection) || !hasPlainPixels(connection, *screen)) {
         m_refused = true;
-        return std::nullopt;
+        return nullptr;
     }
+    return screen;
+}
 
+std::optional<QImage> X11ScreenGrab::grab(xcb_connection_t* connection, _XDisplay* display, const QRect& area,
+                                          int reduction)
+{
     if (reduction == 1)
-        return grabWhole(connection, *screen, area);
+        return requestWhole(connection, display, area) ? takeWhole() : std::nullopt;
+    const xcb_screen_t* screen = readableScreen(connection, display, area, reduction);
+    if (screen == nullptr)
+        return std::nullopt;
+
 
     const std::size_t rowBytes = static_cast<std::size_t>(area.width()) * 4;
     const int usableRows = area.height() / reduction * reduction;
@@ -140,32 +151,50 @@ std::optional<QImage> X11ScreenGrab::grab(xcb_connection_t* connection, _XDispla
     return reduced;
 }
 
-std::optional<QImage> X11ScreenGrab::grabWhole(xcb_connection_t* connection, const xcb_screen_t& screen,
-                                               const QRect& area)
+bool X11ScreenGrab::requestWhole(xcb_connection_t* connection, _XDisplay* display, const QRect& area)
 {
+    dropRequest();
+    const xcb_screen_t* screen = readableScreen(connection, display, area, 1);
+    if (screen == nullptr)
+        return false;
     // One request brings the whole area, where bands of a kept megabyte take a round trip
     // each (and each one waits for the server to be scheduled on a busy machine), and the
     // picture is the segment itself: nothing is copied.
-    const std::size_t rowBytes = static_cast<std::size_t>(area.width()) * 4;
-    const std::size_t bytes = rowBytes * static_cast<std::size_t>(area.height());
+    const std::size_t bytes = static_cast<std::size_t>(area.width()) * 4 * static_cast<std::size_t>(area.height());
     std::shared_ptr<WholeSegment> segment = wholeSegment(connection, bytes);
     if (!segment)
-        return std::nullopt;
-    const auto cookie = xcb_shm_get_image(connection, screen.root, static_cast<std::int16_t>(area.x()),
+        return false;
+    const auto cookie = xcb_shm_get_image(connection, screen->root, static_cast<std::int16_t>(area.x()),
                                           static_cast<std::int16_t>(area.y()), static_cast<std::uint16_t>(area.width()),
                                           static_cast<std::uint16_t>(area.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
                                           segment->name, 0);
-    xcb_generic_error_t* error = nullptr;
-    xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(connection, cookie, &error);
-    std::free(error);
-    if (reply == nullptr)
+    // The server starts on it now, while the caller goes on.
+    xcb_flush(connection);
+    segment->lent = true; // no other request may write into it meanwhile
+    m_request = Request {std::move(segment), cookie.sequence, area.size()};
+    return true;
+}
+
+std::optional<QImage> X11ScreenGrab::takeWhole()
+{
+    if (!m_request || m_connection == nullptr)
         return std::nullopt;
+    Request request = std::move(*m_request);
+    m_request.reset();
+    xcb_generic_error_t* error = nullptr;
+    xcb_shm_get_image_reply_t* reply
+        = xcb_shm_get_image_reply(m_connection, xcb_shm_get_image_cookie_t {request.sequence}, &error);
+    std::free(error);
+    if (reply == nullptr) {
+        request.segment->lent = false;
+        return std::nullopt;
+    }
     std::free(reply);
-    segment->lent = true;
-    auto* lease = new std::shared_ptr<WholeSegment>(std::move(segment));
+    const QSize size = request.size;
+    auto* lease = new std::shared_ptr<WholeSegment>(std::move(request.segment));
     // 0x00RRGGBB words: what RGB32 holds, its top byte unread.
-    return QImage(static_cast<uchar*>((*lease)->memory), area.width(), area.height(),
-                  static_cast<qsizetype>(rowBytes), QImage::Format_RGB32,
+    return QImage(static_cast<uchar*>((*lease)->memory), size.width(), size.height(),
+                  static_cast<qsizetype>(size.width()) * 4, QImage::Format_RGB32,
                   [](void* held) {
                       auto* lease = static_cast<std::shared_ptr<WholeSegment>*>(held);
                       (*lease)->lent = false;
@@ -200,6 +229,17 @@ std::shared_ptr<X11ScreenGrab::WholeSegment> X11ScreenGrab::wholeSegment(xcb_con
     }
     m_whole = std::make_shared<WholeSegment>(memory, bytes, name);
     return m_whole;
+}
+
+void X11ScreenGrab::dropRequest()
+{
+    if (!m_request)
+        return;
+    // Asked for and never taken: its reply is not kept waiting for.
+    if (m_connection != nullptr && xcb_connection_has_error(m_connection) == 0)
+        xcb_discard_reply(m_connection, m_request->sequence);
+    m_request->segment->lent = false;
+    m_request.reset();
 }
 
 void X11ScreenGrab::dropWholeSegment()

@@ -38,15 +38,31 @@ public:
     // on the root window; the caller then reads the screen some other way.
     std::optional<QImage> grab(xcb_connection_t* connection, _XDisplay* display, const QRect& area, int reduction);
 
+    // A full-size copy, as grab() gives at reduction 1, asked for now and taken later.
+    // The server reads the screen before anything asked of it after this, such as
+    // putting a window on screen, while this program goes on. False where grab() would
+    // give nothing at full size.
+    bool requestWhole(xcb_connection_t* connection, _XDisplay* display, const QRect& area);
+    // The copy asked for last, waiting for the server where it is not done yet; nothing
+    // when none was asked for or the server failed.
+    std::optional<QImage> takeWhole();
+
 private:
     struct WholeSegment;
+    struct Request {
+        std::shared_ptr<WholeSegment> segment;
+        unsigned int sequence = 0; // of the request, for its reply
+        QSize size;
+    };
 
-    // The area at full size, in a segment of shared memory that the picture borrows.
-    std::optional<QImage> grabWhole(xcb_connection_t* connection, const xcb_screen_t& screen, const QRect& area);
+    // The default screen, where `area` of it can be read through shared memory.
+    const xcb_screen_t* readableScreen(xcb_connection_t* connection, _XDisplay* display, const QRect& area,
+                                       int reduction);
     // A segment of `bytes` for a full-size copy: the kept one when no picture holds it and
     // it is large enough, a fresh one otherwise.
     std::shared_ptr<WholeSegment> wholeSegment(xcb_connection_t* connection, std::size_t bytes);
     void dropWholeSegment();
+    void dropRequest();
     bool attach(xcb_connection_t* connection, std::size_t bytes);
     void detach();
 
@@ -55,6 +71,7 @@ private:
     void* m_memory = nullptr;
     std::size_t m_bytes = 0;
     std::shared_ptr<WholeSegment> m_whole;
+    std::optional<Request> m_request;
     // Once a server has said no, it is not asked again.
     bool m_refused = false;
 };

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QEasingCurve>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -26,6 +27,9 @@
 #include <utility>
 
 namespace {
+
+// One frame at 60 Hz, in seconds.
+constexpr double oneFrame = 1.0 / 60;
 
 // The platform's ease-in and ease-out timing curves, as cubic Béziers.
 QEasingCurve easingFor(const AnimationCurve& curve)
@@ -250,21 +254,28 @@ void LauncherWindowController::show()
         m_fade = fadeKind ? fadeKind() : windowFadeFor(QGuiApplication::platformName(), compositorRuns());
     }
     const bool putOnScreen = !isOnScreen();
-    if (screen != nullptr && putOnScreen) {
-        // The copies of the screen must be taken while nothing of ours covers it.
-        // Where the fade needs a sharp copy of the screen, one read serves both: the
-        // backdrop is blurred from that copy instead of reading the screen again.
-        m_contentBehindFirstFrame = m_fade == WindowFade::paintedOverScreenCopy && takeScreenCopy(*screen);
-        if (!m_contentBehindFirstFrame)
-            m_rootView->prepareBackdrop(screen);
-    }
-    if (!wasShown)
+    // The screen must be read while nothing of ours covers it. Where the fade needs a
+    // sharp copy of it, one read serves both: the backdrop is blurred from that copy.
+    // That copy is only asked for here, and taken once the window is up: the X server
+    // makes it before it puts the window up, as it does what it is asked in order.
+    const bool copyAskedFor = screen != nullptr && putOnScreen && m_fade == WindowFade::paintedOverScreenCopy;
+    if (copyAskedFor)
+        m_desktopBackdrop->requestCopy(*screen);
+    else if (screen != nullptr && putOnScreen)
+        m_rootView->prepareBackdrop(screen);
+    if (!wasShown && !copyAskedFor)
         setFadeOpacity(0.0);
     if (screen != nullptr) {
         if (m_window->screen() != screen)
             m_window->setScreen(screen);
         // The whole screen, not its work area: the launcher covers panels and docks too.
         m_window->setGeometry(screen->geometry());
+    }
+    // The tiles' pictures are made before the window goes up, while the X server reads
+    // the screen: laid out at the window's size first, as showing it would.
+    if (!wasShown) {
+        m_window->layout()->activate();
+        m_rootView->prepareToPresent();
     }
     // Also what brings a minimised launcher back from its taskbar entry.
     if (putOnScreen)
@@ -275,11 +286,17 @@ void LauncherWindowController::show()
     // After the window has taken the focus: the search field takes it from there.
     submitGuarded(0, [this] { m_rootView->focusSearchField(); });
 
+    if (copyAskedFor) {
+        m_window->setScreenCopy(m_desktopBackdrop->takeCopy().value_or(QImage()));
+        m_contentBehindFirstFrame = m_window->hasScreenCopy();
+        // Without a copy the desktop was not read at all: the tint stands in for it.
+        if (!m_contentBehindFirstFrame)
+            m_rootView->prepareBackdropFrom(QImage());
+        if (!wasShown)
+            setFadeOpacity(0.0);
+    }
     if (wasShown)
         return;
-    // Laid out on its screen by now.
-    if (!m_contentBehindFirstFrame)
-        m_rootView->prepareToPresent();
     if (putOnScreen)
         fadeInFromFirstFrame();
     else
@@ -301,22 +318,26 @@ void LauncherWindowController::windowExposed()
     cancelFadeIn();
     // Qt draws the frame as it handles this exposure, and hands it to the window system
     // before the next turn of the loop.
-    m_fadeInStart = submitGuarded(0, [this] { fadeIn(); });
+    m_fadeInStart = submitGuarded(0, [this] { fadeIn(FirstFrame::shown); });
 }
 
-void LauncherWindowController::fadeIn()
+void LauncherWindowController::fadeIn(FirstFrame firstFrame)
 {
     cancelFadeIn();
     if (!m_isShown)
         return;
-    if (std::exchange(m_contentBehindFirstFrame, false)) {
-        // The fade's first frame showed the copy of the screen alone; the content it
-        // fades in over that copy is made now, out of the way of that frame.
+    // The fade's first frame showed the copy of the screen alone; the backdrop blurred
+    // from it is made now, out of the way of that frame.
+    if (std::exchange(m_contentBehindFirstFrame, false))
         m_rootView->prepareBackdropFrom(m_window->screenCopy());
-        m_rootView->prepareToPresent();
-    }
-    fadeWindow(1.0, AnimationCurve::easeOut(fadeDuration), {});
-    m_model.withAnimation(AnimationCurve::easeOut(fadeDuration), [this] { m_model.setPresented(true); });
+    // The window's first frame was the fade's first, showing nothing of the launcher yet:
+    // the fade goes on from its second frame, drawn at once, rather than from another
+    // frame of nothing a frame later.
+    const AnimationCurve curve = AnimationCurve::easeOut(fadeDuration);
+    if (firstFrame == FirstFrame::shown)
+        setFadeOpacity(easingFor(curve).valueForProgress(oneFrame / fadeDuration));
+    fadeWindow(1.0, curve, {});
+    m_model.withAnimation(curve, [this] { m_model.setPresented(true); });
 }
 
 void LauncherWindowController::cancelFadeIn()
@@ -484,13 +505,6 @@ void LauncherWindowController::setDesktopBackdrop(std::unique_ptr<DesktopBackdro
 {
     m_desktopBackdrop = std::move(source);
     m_rootView->setBackdropSource(m_desktopBackdrop.get());
-}
-
-bool LauncherWindowController::takeScreenCopy(QScreen& screen)
-{
-    auto copy = m_desktopBackdrop->read(screen, 1);
-    m_window->setScreenCopy(copy && copy->reduction == 1 ? std::move(copy->image) : QImage());
-    return m_window->hasScreenCopy();
 }
 
 // --- opening ----------------------------------------------------------------------------------------

@@ -117,13 +117,11 @@ private:
     // has been handed: a window put on screen shows nothing of the fade before that.
     void fadeInFromFirstFrame();
     void windowExposed();
-    void fadeIn();
+    enum class FirstFrame { shown, notYet };
+    void fadeIn(FirstFrame firstFrame = FirstFrame::notYet);
     void cancelFadeIn();
     double fadeOpacity() const;
     void setFadeOpacity(double opacity);
-    // The sharp screen the window fades over where nothing else blends it; false when
-    // the screen could not be read.
-    bool takeScreenCopy(QScreen& screen);
     WorkItemHandle submitGuarded(double seconds, std::function<void()> work);
 
     LauncherModel& m_model;
@@ -147,7 +145,7 @@ private:
     WorkItemHandle m_fadeEnd;
     bool m_awaitingFirstFrame = false;
     // The fade's first frame paints the copy of the screen alone: the backdrop blurred
-    // from that copy and the tiles' pictures are made when the fade starts.
+    // from that copy is made when the fade starts.
     bool m_contentBehindFirstFrame = false;
     WorkItemHandle m_fadeInStart;
     WorkItemHandle m_memoryReturn;

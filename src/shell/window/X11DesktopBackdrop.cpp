@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+
+#include <utility>
 #include <QtGui/qguiapplication_platform.h>
 
 namespace {
@@ -23,6 +25,12 @@ const QNativeInterface::QX11Application* x11Screen()
 #endif
 }
 
+// The screen's area in the root window's device pixels.
+QRect deviceArea(const QScreen& screen)
+{
+    return {screen.geometry().topLeft(), screen.geometry().size() * screen.devicePixelRatio()};
+}
+
 } // namespace
 
 X11DesktopBackdrop::X11DesktopBackdrop() = default;
@@ -37,8 +45,28 @@ std::optional<DesktopBackdropSource::Picture> X11DesktopBackdrop::read(QScreen& 
     // the socket costs more than everything else a showing does.
     if (!m_screenGrab)
         m_screenGrab = std::make_unique<X11ScreenGrab>();
-    const QRect area(screen.geometry().topLeft(), screen.geometry().size() * screen.devicePixelRatio());
-    if (auto reduced = m_screenGrab->grab(x11->connection(), x11->display(), area, reduction))
+    if (auto reduced = m_screenGrab->grab(x11->connection(), x11->display(), deviceArea(screen), reduction))
         return Picture {std::move(*reduced), reduction};
     return Picture {screen.grabWindow(0).toImage(), 1};
+}
+
+void X11DesktopBackdrop::requestCopy(QScreen& screen)
+{
+    m_readAtOnce.reset();
+    m_requestedFromServer = false;
+    const auto* x11 = x11Screen();
+    if (x11 == nullptr)
+        return;
+    if (!m_screenGrab)
+        m_screenGrab = std::make_unique<X11ScreenGrab>();
+    m_requestedFromServer = m_screenGrab->requestWhole(x11->connection(), x11->display(), deviceArea(screen));
+    if (!m_requestedFromServer)
+        m_readAtOnce = screen.grabWindow(0).toImage();
+}
+
+std::optional<QImage> X11DesktopBackdrop::takeCopy()
+{
+    if (std::exchange(m_requestedFromServer, false))
+        return m_screenGrab->takeWhole();
+    return std::exchange(m_readAtOnce, std::nullopt);
 }

@@ -3,6 +3,7 @@
 #include "views/DesktopBackdropSource.h"
 
 #include <memory>
+#include <optional>
 
 class X11ScreenGrab;
 
@@ -17,7 +18,11 @@ public:
     X11DesktopBackdrop& operator=(const X11DesktopBackdrop&) = delete;
 
     std::optional<Picture> read(QScreen& screen, int reduction) override;
+    void requestCopy(QScreen& screen) override;
+    std::optional<QImage> takeCopy() override;
 
 private:
     std::unique_ptr<X11ScreenGrab> m_screenGrab; // made on the first read; keeps its memory
+    bool m_requestedFromServer = false;
+    std::optional<QImage> m_readAtOnce; // where the server could not be asked
 };
