@@ -42,6 +42,13 @@ QEasingCurve easingFor(const AnimationCurve& curve)
     return easing;
 }
 
+// Where the fade-in stands one frame after it starts.
+double fadeAfterOneFrame()
+{
+    constexpr double duration = LauncherWindowController::fadeDuration;
+    return easingFor(AnimationCurve::easeOut(duration)).valueForProgress(oneFrame / duration);
+}
+
 bool isTextView(const QWidget* widget)
 {
     return qobject_cast<const QLineEdit*>(widget) != nullptr || qobject_cast<const QTextEdit*>(widget) != nullptr
@@ -288,12 +295,14 @@ void LauncherWindowController::show()
 
     if (copyAskedFor) {
         m_window->setScreenCopy(m_desktopBackdrop->takeCopy().value_or(QImage()));
-        m_contentBehindFirstFrame = m_window->hasScreenCopy();
         // Without a copy the desktop was not read at all: the tint stands in for it.
-        if (!m_contentBehindFirstFrame)
-            m_rootView->prepareBackdropFrom(QImage());
+        m_rootView->prepareBackdropFrom(m_window->screenCopy());
+        // The window's first frame is already the fade's second, over the copy: a first
+        // frame of the copy alone would look the same as the screen, and the launcher
+        // would wait for the window system to take in a whole screen of it before it could
+        // show anything.
         if (!wasShown)
-            setFadeOpacity(0.0);
+            setFadeOpacity(fadeAfterOneFrame());
     }
     if (wasShown)
         return;
@@ -326,16 +335,12 @@ void LauncherWindowController::fadeIn(FirstFrame firstFrame)
     cancelFadeIn();
     if (!m_isShown)
         return;
-    // The fade's first frame showed the copy of the screen alone; the backdrop blurred
-    // from it is made now, out of the way of that frame.
-    if (std::exchange(m_contentBehindFirstFrame, false))
-        m_rootView->prepareBackdropFrom(m_window->screenCopy());
-    // The window's first frame was the fade's first, showing nothing of the launcher yet:
-    // the fade goes on from its second frame, drawn at once, rather than from another
-    // frame of nothing a frame later.
-    const AnimationCurve curve = AnimationCurve::easeOut(fadeDuration);
+    // The window's first frame was the fade's first, or over a copy of the screen its
+    // second: the fade goes on from its second frame, drawn at once, rather than from
+    // another frame of nothing a frame later.
     if (firstFrame == FirstFrame::shown)
-        setFadeOpacity(easingFor(curve).valueForProgress(oneFrame / fadeDuration));
+        setFadeOpacity(std::max(fadeOpacity(), fadeAfterOneFrame()));
+    const AnimationCurve curve = AnimationCurve::easeOut(fadeDuration);
     fadeWindow(1.0, curve, {});
     m_model.withAnimation(curve, [this] { m_model.setPresented(true); });
 }

@@ -144,9 +144,6 @@ private:
     std::function<void()> m_fadeCompletion;
     WorkItemHandle m_fadeEnd;
     bool m_awaitingFirstFrame = false;
-    // The fade's first frame paints the copy of the screen alone: the backdrop blurred
-    // from that copy is made when the fade starts.
-    bool m_contentBehindFirstFrame = false;
     WorkItemHandle m_fadeInStart;
     WorkItemHandle m_memoryReturn;
     // Deferred work holds this weakly, so it does nothing once the controller is gone.

@@ -85,7 +85,7 @@ private:
     QRgb m_colour;
 };
 
-TEST_F(ControllerTest, OverAScreenCopyTheFirstFrameIsTheCopyAndTheContentFollowsBlurredFromIt)
+TEST_F(ControllerTest, OverAScreenCopyTheFirstFrameIsTheFadesSecondStepOverTheCopyBlurredBehindTheContent)
 {
     // X11 without a compositor: the fade is painted over a copy of the screen.
     start();
@@ -101,8 +101,10 @@ TEST_F(ControllerTest, OverAScreenCopyTheFirstFrameIsTheCopyAndTheContentFollows
         reads.reads.clear();
         controller->show();
         EXPECT_EQ(reads.reads, std::vector<QSize> {screen}) << "one read serves the fade and the backdrop";
-        EXPECT_EQ(controller->window().paintedOpacity(), 0.0);
-        EXPECT_EQ(controller->window().grab().toImage().pixel(corner), qRgb(255, 0, 0)) << "the first frame: the copy";
+        // Not a frame of the copy alone, which would look like the screen it covers.
+        EXPECT_GT(controller->window().paintedOpacity(), 0.0);
+        EXPECT_LT(controller->window().paintedOpacity(), 0.2);
+        EXPECT_GT(qRed(controller->window().grab().toImage().pixel(corner)), 220) << "the first frame: mostly the copy";
         drawFirstFrame();
         queue.advance(LauncherWindowController::fadeDuration);
         QCoreApplication::processEvents();
