@@ -69,20 +69,21 @@ start_desktop() {
   cp "$(dirname "$0")/../../resources/tilewarden.desktop" "$XDG_DATA_DIRS/applications/"
 
   desktop_pids=()
+  rm -f "$root/display"
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$root/display" 2>"$root/xvfb.log" &
   desktop_pids+=($!)
   pids+=($!)
-  wait_for 20 test -s "$root/display" || { fatal "Xvfb did not start"; return 1; }
+  wait_for 20 test -s "$root/display" || { trouble "Xvfb did not start"; return 1; }
   export DISPLAY=":$(head -n1 "$root/display")"
   # Under a heavy load the server may name its display a moment before it answers.
-  wait_for 20 eval 'xprop -root >/dev/null 2>&1' || { fatal "Xvfb on $DISPLAY does not answer"; return 1; }
+  wait_for 20 eval 'xprop -root >/dev/null 2>&1' || { trouble "Xvfb on $DISPLAY does not answer"; return 1; }
   export QT_QPA_PLATFORM=xcb
 
   # A session bus of this desktop's own: xfwm4 keeps its settings behind it, and the
   # launcher looks there for a StatusNotifierItem host (there is none here).
   local bus
   bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 2>"$root/dbus.log") \
-    || { fatal "no session bus: $(cat "$root/dbus.log")"; return 1; }
+    || { trouble "no session bus: $(cat "$root/dbus.log")"; return 1; }
   export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
   desktop_pids+=("$(sed -n 2p <<<"$bus")")
   pids+=("$(sed -n 2p <<<"$bus")")
@@ -106,7 +107,7 @@ EOF
   esac
   desktop_pids+=($!)
   pids+=($!)
-  wait_for 20 window_manager_runs || { fatal "$window_manager did not start: $(cat "$root/wm.log")"; return 1; }
+  wait_for 20 window_manager_runs || { trouble "$window_manager did not start: $(cat "$root/wm.log")"; return 1; }
 
   if [[ $tray == trayer ]]; then
     # trayer's own panel is light grey; a dark one is its tint made opaque.
@@ -117,7 +118,7 @@ EOF
     desktop_pids+=($!)
     pids+=($!)
     wait_for 20 eval '[[ -n $(xdotool search --onlyvisible --class trayer 2>/dev/null) ]]' \
-      || { fatal "trayer did not start"; return 1; }
+      || { trouble "trayer did not start"; return 1; }
   fi
 }
 
@@ -125,8 +126,29 @@ stop_desktop() {
   [[ -n ${launcher_pid:-} ]] && kill "$launcher_pid" 2>/dev/null
   local pid
   for pid in "${desktop_pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
+  # Only this desktop's own: waiting for every child would wait for ever on a server
+  # some other step left running.
+  wait ${launcher_pid:+"$launcher_pid"} "${desktop_pids[@]}" 2>/dev/null
   launcher_pid=""
+  desktop_pids=()
+}
+
+# Why the desktop being started did not come up.
+trouble() {
+  desktop_trouble=$*
+  return 1
+}
+# Starts a desktop (start_desktop's arguments). One that does not come up, as when a
+# window manager finds no display while other tests start and stop X servers, is stopped
+# and started once more before its journey is given up.
+open_desktop() {
+  local attempt
+  for attempt in 1 2; do
+    start_desktop "$@" && return 0
+    stop_desktop
+    echo "--- [$1] the desktop did not come up ($desktop_trouble)" >&2
+  done
+  fatal "$desktop_trouble"
 }
 
 window_manager_runs() {
@@ -247,7 +269,7 @@ check_tray_symbol() {
 
 # --- xfwm4 with an XEmbed tray, the taskbar entry and the tray item on ------------------------
 run_xfwm4_with_tray() {
-  start_desktop xfwm4-trayer xfwm4 trayer '{"languageStepShown": true, "showInMenuBar": true}' || return
+  open_desktop xfwm4-trayer xfwm4 trayer '{"languageStepShown": true, "showInMenuBar": true}' || return
 
   step "starting shows the launcher full screen with the keyboard"
   start_launcher
@@ -346,7 +368,7 @@ run_xfwm4_with_tray() {
 
 # --- xfwm4 with the tray item only ----------------------------------------------------------------
 run_xfwm4_tray_only() {
-  start_desktop xfwm4-tray-only xfwm4 trayer \
+  open_desktop xfwm4-tray-only xfwm4 trayer \
     '{"languageStepShown": true, "showInMenuBar": true, "showInDock": false}' dark || return
 
   step "without the taskbar entry the launcher skips the taskbar"
@@ -379,7 +401,7 @@ run_xfwm4_tray_only() {
 # --- openbox without any tray ----------------------------------------------------------------------
 run_openbox_without_tray() {
   # Written while a tray ran: the tray item was to be the only presence.
-  start_desktop openbox-no-tray openbox none \
+  open_desktop openbox-no-tray openbox none \
     '{"languageStepShown": true, "showInMenuBar": true, "showInDock": false}' || return
 
   step "with no tray to show in, the launcher keeps its taskbar entry"
@@ -428,7 +450,7 @@ item_call() { gdbus call --session --dest "$item_name" --object-path "$1" --meth
 item_property() { item_call "$item_path" org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem "$1"; }
 
 run_openbox_with_status_notifier_host() {
-  start_desktop openbox-sni openbox none \
+  open_desktop openbox-sni openbox none \
     '{"languageStepShown": true, "showInMenuBar": true, "showInDock": false}' || return
   local items="$work/$desktop/items"
   /usr/bin/python3 "$(dirname "$0")/status_notifier_host.py" "$items" >"$work/$desktop/host.log" 2>&1 &
