@@ -372,7 +372,7 @@ bool enlargeInto(const QImage& source, QImage& out, const QImage* overlay)
     return true;
 }
 
-QImage reduce(const QImage& image, int factor)
+QImage reduce(const QImage& image, int factor, int rowStep)
 {
     if (image.isNull() || factor < 1 || factor > maxReduction || image.width() < factor || image.height() < factor)
         return {};
@@ -380,7 +380,7 @@ QImage reduce(const QImage& image, int factor)
     QImage reduced(source.width() / factor, source.height() / factor, QImage::Format_ARGB32_Premultiplied);
     block_average::reduceInto(reinterpret_cast<const std::uint32_t*>(source.constBits()), source.width(), source.height(),
                source.bytesPerLine() / 4, factor, reinterpret_cast<std::uint32_t*>(reduced.bits()),
-               reduced.bytesPerLine() / 4);
+               reduced.bytesPerLine() / 4, rowStep);
     return reduced;
 }
 

@@ -23,8 +23,10 @@ QImage plain32(const QImage& image);
 constexpr int maxReduction = block_average::maxFactor;
 
 // The image (32-bit formats; others are converted first) averaged in blocks of
-// factor × factor, as opaque premultiplied ARGB; null for a factor out of range.
-QImage reduce(const QImage& image, int factor);
+// factor × factor, as opaque premultiplied ARGB; null for a factor out of range. With a
+// `rowStep` above 1 only every rowStep-th row of a block is read (for pictures blurred
+// afterwards).
+QImage reduce(const QImage& image, int factor, int rowStep = 1);
 
 // A Gaussian blur of standard deviation `sigma` pixels (three box passes), in place.
 // The image is converted to premultiplied ARGB first if needed.

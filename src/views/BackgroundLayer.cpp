@@ -180,7 +180,9 @@ void BackgroundLayer::setBackdrop(const QImage& image, bool blurred)
         update();
         return;
     }
-    setReducedBackdrop(image_effects::reduce(image, backdropReduction));
+    // Every second row of a block, as the X server's own reduced reading takes: the same
+    // picture once blurred, for half the reading of a whole screen.
+    setReducedBackdrop(image_effects::reduce(image, backdropReduction, backdropReduction / 4));
 }
 
 void BackgroundLayer::setReducedBackdrop(QImage reduced)

@@ -112,6 +112,17 @@ TEST(ImageReduction, AtFullSizeEachPixelIsKeptAndMadeOpaque)
     }
 }
 
+TEST(ImageReduction, ReadsEveryRowStepthRowOfABlock)
+{
+    // Even rows red, odd rows blue: every second row reads only the red ones.
+    QImage image(16, 16, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, y % 2 == 0 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+    EXPECT_EQ(image_effects::reduce(image, 8).pixel(1, 1), qRgb(128, 0, 128));
+    EXPECT_EQ(image_effects::reduce(image, 8, 2).pixel(1, 1), qRgb(255, 0, 0));
+}
+
 TEST(ImageReduction, RefusesWhatItCannotAverage)
 {
     QImage image(32, 32, QImage::Format_RGB32);
