@@ -12,9 +12,10 @@ class QWidget;
 // in microseconds since 1970 and the CPU time the process has used so far, also in
 // microseconds ("hotkey 1718000000123456 402113", "painted 1718000000133456 409876").
 // Two frames are traced after each event, and after the start: "frame", the window's
-// first frame whatever it shows (where the launcher paints its own fade, only the copy
-// of the screen it fades in over), and "painted", the first frame that draws the
-// launcher's content. Nothing happens without the variable.
+// first frame whatever it shows, and "painted", the first frame in which the launcher's
+// content is drawn. They differ where a frame draws none of it, as the fade the
+// launcher paints itself does at its start on Wayland. Nothing happens without the
+// variable.
 class FrameTrace final : public QObject {
 public:
     // Nothing when the variable is not set.
