@@ -127,8 +127,7 @@ void LauncherRootView::prepareBackdrop(QScreen* screen)
 void LauncherRootView::prepareBackdropFrom(const QImage& screenCopy)
 {
     m_background->setBackdrop(screenCopy, false);
-    // While the window system still takes in the frame before, where there is one.
-    m_background->composite();
+    m_background->composite(); // as above
 }
 
 void LauncherRootView::prepareToPresent()

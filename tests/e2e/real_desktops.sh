@@ -123,12 +123,11 @@ EOF
 }
 
 stop_desktop() {
-  [[ -n ${launcher_pid:-} ]] && kill "$launcher_pid" 2>/dev/null
-  local pid
-  for pid in "${desktop_pids[@]}"; do kill "$pid" 2>/dev/null; done
-  # Only this desktop's own: waiting for every child would wait for ever on a server
-  # some other step left running.
-  wait ${launcher_pid:+"$launcher_pid"} "${desktop_pids[@]}" 2>/dev/null
+  local own=(${launcher_pid:+"$launcher_pid"} "${desktop_pids[@]}") pid
+  for pid in "${own[@]}"; do kill "$pid" 2>/dev/null; done
+  # Only this desktop's own: waiting for every child (a bare `wait`, which an empty list
+  # would also be) would wait for ever on a server some other step left running.
+  ((${#own[@]})) && wait "${own[@]}" 2>/dev/null
   launcher_pid=""
   desktop_pids=()
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -59,6 +60,40 @@ bool hasSharedMemory(xcb_connection_t* connection)
 {
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_shm_id);
     return extension != nullptr && extension->present;
+}
+
+// A fresh segment of shared memory, mapped here and attached by the server.
+struct Segment {
+    void* memory = nullptr;
+    std::uint32_t name = 0; // the server's
+};
+
+// Nothing when either side cannot have it; `serverRefused` is then set when it was the
+// server, which cannot reach this machine's memory (a display elsewhere). Mapped
+// read-only here where only the server writes into it.
+std::optional<Segment> newSegment(xcb_connection_t* connection, std::size_t bytes, bool readOnly, bool& serverRefused)
+{
+    serverRefused = false;
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id == -1)
+        return std::nullopt;
+    void* memory = shmat(id, nullptr, readOnly ? SHM_RDONLY : 0);
+    if (memory == reinterpret_cast<void*>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        return std::nullopt;
+    }
+    const std::uint32_t name = xcb_generate_id(connection);
+    xcb_generic_error_t* error = xcb_request_check(connection, xcb_shm_attach_checked(connection, name, id, 0));
+    // Marked for removal at once: the memory goes when both sides have let go, even if
+    // this process dies.
+    shmctl(id, IPC_RMID, nullptr);
+    if (error != nullptr) {
+        std::free(error);
+        shmdt(memory);
+        serverRefused = true;
+        return std::nullopt;
+    }
+    return Segment {memory, name};
 }
 
 } // namespace
@@ -120,7 +155,6 @@ std::optional<QImage> X11ScreenGrab::grab(xcb_connection_t* connection, _XDispla
     const xcb_screen_t* screen = readableScreen(connection, display, area, reduction);
     if (screen == nullptr)
         return std::nullopt;
-
 
     const std::size_t rowBytes = static_cast<std::size_t>(area.width()) * 4;
     const int usableRows = area.height() / reduction * reduction;
@@ -209,25 +243,13 @@ std::shared_ptr<X11ScreenGrab::WholeSegment> X11ScreenGrab::wholeSegment(xcb_con
     if (m_whole && !m_whole->lent && m_whole->bytes >= bytes)
         return m_whole;
     dropWholeSegment();
-    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id == -1)
-        return nullptr;
-    void* memory = shmat(id, nullptr, 0);
-    const std::uint32_t name = xcb_generate_id(connection);
-    xcb_generic_error_t* error = memory == reinterpret_cast<void*>(-1)
-                                     ? nullptr
-                                     : xcb_request_check(connection, xcb_shm_attach_checked(connection, name, id, 0));
-    // Marked for removal at once: the memory goes when both sides have let go.
-    shmctl(id, IPC_RMID, nullptr);
-    if (memory == reinterpret_cast<void*>(-1))
-        return nullptr;
-    if (error != nullptr) {
-        std::free(error);
-        shmdt(memory);
-        m_refused = true;
+    bool serverRefused = false;
+    const auto segment = newSegment(connection, bytes, false, serverRefused);
+    if (!segment) {
+        m_refused = serverRefused;
         return nullptr;
     }
-    m_whole = std::make_shared<WholeSegment>(memory, bytes, name);
+    m_whole = std::make_shared<WholeSegment>(segment->memory, bytes, segment->name);
     return m_whole;
 }
 
@@ -259,31 +281,14 @@ bool X11ScreenGrab::attach(xcb_connection_t* connection, std::size_t bytes)
     if (m_memory != nullptr && m_bytes >= bytes)
         return true;
     detach();
-    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id == -1) {
+    bool serverRefused = false;
+    const auto segment = newSegment(connection, bytes, true, serverRefused);
+    if (!segment) {
         m_refused = true;
         return false;
     }
-    void* memory = shmat(id, nullptr, SHM_RDONLY);
-    if (memory == reinterpret_cast<void*>(-1)) {
-        shmctl(id, IPC_RMID, nullptr);
-        m_refused = true;
-        return false;
-    }
-    const std::uint32_t segment = xcb_generate_id(connection);
-    xcb_generic_error_t* error = xcb_request_check(connection, xcb_shm_attach_checked(connection, segment, id, 0));
-    // Marked for removal at once: the memory goes when both sides have let go, even if
-    // this process dies.
-    shmctl(id, IPC_RMID, nullptr);
-    if (error != nullptr) {
-        // The server cannot reach this machine's memory: a display elsewhere.
-        std::free(error);
-        shmdt(memory);
-        m_refused = true;
-        return false;
-    }
-    m_memory = memory;
-    m_segment = segment;
+    m_memory = segment->memory;
+    m_segment = segment->name;
     m_bytes = bytes;
     return true;
 }

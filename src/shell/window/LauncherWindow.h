@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 
-
 // The launcher's window: frameless, above other windows, covering one whole screen, and
 // able to take the keyboard focus. The desktop never closes it: a close asked for there
 // (Alt+F4, a taskbar's Close) hides the launcher instead. On Wayland it is a full-screen

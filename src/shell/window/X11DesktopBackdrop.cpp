@@ -5,9 +5,9 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <utility>
-#include <QtGui/qguiapplication_platform.h>
 
 namespace {
 
@@ -52,21 +52,19 @@ std::optional<DesktopBackdropSource::Picture> X11DesktopBackdrop::read(QScreen& 
 
 void X11DesktopBackdrop::requestCopy(QScreen& screen)
 {
-    m_readAtOnce.reset();
-    m_requestedFromServer = false;
     const auto* x11 = x11Screen();
-    if (x11 == nullptr)
-        return;
-    if (!m_screenGrab)
+    if (x11 != nullptr && !m_screenGrab)
         m_screenGrab = std::make_unique<X11ScreenGrab>();
-    m_requestedFromServer = m_screenGrab->requestWhole(x11->connection(), x11->display(), deviceArea(screen));
+    m_requestedFromServer
+        = x11 != nullptr && m_screenGrab->requestWhole(x11->connection(), x11->display(), deviceArea(screen));
+    // Where the server cannot be asked through shared memory: read at once, the ordinary way.
     if (!m_requestedFromServer)
-        m_readAtOnce = screen.grabWindow(0).toImage();
+        DesktopBackdropSource::requestCopy(screen);
 }
 
 std::optional<QImage> X11DesktopBackdrop::takeCopy()
 {
     if (std::exchange(m_requestedFromServer, false))
         return m_screenGrab->takeWhole();
-    return std::exchange(m_readAtOnce, std::nullopt);
+    return DesktopBackdropSource::takeCopy();
 }

@@ -23,6 +23,5 @@ public:
 
 private:
     std::unique_ptr<X11ScreenGrab> m_screenGrab; // made on the first read; keeps its memory
-    bool m_requestedFromServer = false;
-    std::optional<QImage> m_readAtOnce; // where the server could not be asked
+    bool m_requestedFromServer = false; // else the base class read the copy at once
 };
