@@ -3,6 +3,7 @@
 #include "platform/linux/WaylandActivation.h"
 
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QGraphicsEffect>
 #include <QGuiApplication>
 #include <QPainter>
@@ -53,6 +54,44 @@ private:
     const QImage* m_behind = nullptr; // the window's screen copy
 };
 
+// The copy of the screen laid over an opaque window's content at what is left of the
+// fade's opacity: that blends to the same pixels as the content faded over the copy, and
+// the content is drawn as it always is, straight into the window, where the effect above
+// would clear a window-sized picture, draw the content into it and blend it again on
+// every frame of the fade.
+class LauncherWindow::CopyVeil final : public QWidget {
+public:
+    CopyVeil(QWidget* parent, const QImage& copy) : QWidget(parent), m_copy(copy)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    void setOpacity(double opacity)
+    {
+        if (opacity == m_opacity)
+            return;
+        m_opacity = opacity;
+        // Fully opaque, it hides the content: Qt then leaves the content undrawn.
+        setAttribute(Qt::WA_OpaquePaintEvent, opacity >= 1.0);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (m_copy.isNull() || m_opacity <= 0)
+            return;
+        QPainter painter(this);
+        painter.setOpacity(m_opacity);
+        painter.drawImage(QRectF(rect()), m_copy, QRectF(m_copy.rect()));
+    }
+
+private:
+    const QImage& m_copy; // the window's screen copy
+    double m_opacity = 0;
+};
+
 LauncherWindow::LauncherWindow()
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
@@ -88,22 +127,55 @@ void LauncherWindow::setPaintedOpacity(double opacity)
     if (opacity == m_paintedOpacity || m_content == nullptr)
         return;
     m_paintedOpacity = opacity;
-    // While the effect is on, every frame of the content is drawn into a picture first:
-    // it is only on for the fade itself.
-    if (m_fade == nullptr) {
-        m_fade = new PaintedFadeEffect(m_content);
-        m_fade->setBehind(&m_screenCopy);
-        m_content->setGraphicsEffect(m_fade);
-    }
-    m_fade->setOpacity(opacity);
-    m_fade->setEnabled(opacity < 1.0);
-    update();
+    applyPaintedFade();
 }
 
 void LauncherWindow::setScreenCopy(QImage copy)
 {
     m_screenCopy = std::move(copy);
+    applyPaintedFade();
+}
+
+void LauncherWindow::applyPaintedFade()
+{
+    if (m_content == nullptr) {
+        update();
+        return;
+    }
+    const bool fading = m_paintedOpacity < 1.0;
+    // A translucent window leaves parts of the content see-through; everywhere else the
+    // background covers all of it, and the copy can be laid over it.
+    const bool veiled = fading && !m_screenCopy.isNull() && !testAttribute(Qt::WA_TranslucentBackground);
+    if (veiled) {
+        if (m_veil == nullptr)
+            m_veil = new CopyVeil(this, m_screenCopy);
+        m_veil->setGeometry(rect());
+        m_veil->raise();
+        m_veil->setOpacity(1.0 - m_paintedOpacity);
+        m_veil->show();
+    } else if (m_veil != nullptr) {
+        m_veil->hide();
+    }
+    const bool effect = fading && !veiled;
+    // While the effect is on, every frame of the content is drawn into a picture first:
+    // it is only on for the fade itself.
+    if (effect && m_fade == nullptr) {
+        m_fade = new PaintedFadeEffect(m_content);
+        m_fade->setBehind(&m_screenCopy);
+        m_content->setGraphicsEffect(m_fade);
+    }
+    if (m_fade != nullptr) {
+        m_fade->setOpacity(m_paintedOpacity);
+        m_fade->setEnabled(effect);
+    }
     update();
+}
+
+void LauncherWindow::resizeEvent(QResizeEvent* event)
+{
+    if (m_veil != nullptr)
+        m_veil->setGeometry(rect());
+    QWidget::resizeEvent(event);
 }
 
 void LauncherWindow::closeEvent(QCloseEvent* event)

@@ -41,14 +41,18 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     class PaintedFadeEffect;
+    class CopyVeil;
     void hideAsAsked();
+    void applyPaintedFade();
 
     std::function<void()> m_closeRequest;
     QWidget* m_content = nullptr; // owned by the window
     PaintedFadeEffect* m_fade = nullptr; // owned by the content
+    CopyVeil* m_veil = nullptr; // owned by the window
     double m_paintedOpacity = 1.0;
     QImage m_screenCopy;
 };

@@ -66,6 +66,16 @@ TEST_F(PaintedFade, BlendsTheContentWithTheScreenCopyAtThePaintedOpacity)
         EXPECT_NEAR(qRed(pixel), step.red, 2) << step.opacity;
         EXPECT_NEAR(qBlue(pixel), step.blue, 2) << step.opacity;
     }
+
+    // Laid over the content, the copy follows the window to a new size mid-fade, and the
+    // content is drawn as it is, with no picture of it made first on every frame.
+    window.setPaintedOpacity(0.5);
+    window.resize(300, 150);
+    const QRgb corner = window.grab().toImage().pixel(290, 140);
+    EXPECT_NEAR(qRed(corner), 128, 2);
+    EXPECT_NEAR(qBlue(corner), 127, 2);
+    const QGraphicsEffect* effect = window.findChild<QWidget*>()->graphicsEffect();
+    EXPECT_TRUE(effect == nullptr || !effect->isEnabled());
 }
 
 TEST_F(PaintedFade, AtFullOpacityTheContentIsPaintedAsItIs)
