@@ -3,6 +3,8 @@
 #include "platform/linux/X11Connection.h"
 
 #include <QGuiApplication>
+#include <QScreen>
+#include <qpa/qplatformnativeinterface.h>
 
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
@@ -38,5 +40,11 @@ bool compositorRuns()
     const auto x11 = x11::qtConnection();
     if (!x11)
         return false;
+    // Qt follows the selection itself, through the X server's selection events: asking it
+    // costs no round trip to the server, which showing the launcher would wait for.
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (native != nullptr && screen != nullptr)
+        return native->nativeResourceForScreen(QByteArrayLiteral("compositingenabled"), screen) != nullptr;
     return x11CompositorRuns(x11->connection, x11->display);
 }

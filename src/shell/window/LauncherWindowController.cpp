@@ -71,6 +71,11 @@ bool standsInFrontOfTheLauncher(const QWidget& window)
 // Only X11 tells a program where the pointer is while none of its windows is under it.
 QScreen* screenUnderPointer()
 {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    // With one screen there is nothing to ask: the pointer's position is a round trip to
+    // the X server at every showing.
+    if (screens.size() == 1)
+        return screens.front();
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
     return QGuiApplication::screenAt(QCursor::pos());
