@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <algorithm>
@@ -82,6 +83,9 @@ std::optional<Segment> newSegment(xcb_connection_t* connection, std::size_t byte
         shmctl(id, IPC_RMID, nullptr);
         return std::nullopt;
     }
+    // Our side's pages are mapped in one call instead of one page fault each when the
+    // picture is first read: on a virtual machine that was 20 ms for a whole screen.
+    madvise(memory, bytes, MADV_POPULATE_READ);
     const std::uint32_t name = xcb_generate_id(connection);
     xcb_generic_error_t* error = xcb_request_check(connection, xcb_shm_attach_checked(connection, name, id, 0));
     // Marked for removal at once: the memory goes when both sides have let go, even if
