@@ -130,6 +130,11 @@ void LauncherRootView::prepareBackdropFrom(const QImage& screenCopy)
     m_background->composite(); // as above
 }
 
+bool LauncherRootView::hasBackdrop() const
+{
+    return m_background->hasBackdrop();
+}
+
 void LauncherRootView::prepareToPresent()
 {
     // Also before the window is first shown: the model learns the size the window's

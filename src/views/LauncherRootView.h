@@ -60,6 +60,8 @@ public:
     void prepareBackdrop(QScreen* screen);
     // The same from a full-size copy of the screen already taken.
     void prepareBackdropFrom(const QImage& screenCopy);
+    // Whether a desktop was read for the background, on this showing or an earlier one.
+    bool hasBackdrop() const;
     // Makes the pictures of the tiles on screen before the content is presented, so
     // that the first frames of its fade-in do not wait for them.
     void prepareToPresent();

@@ -301,7 +301,13 @@ void LauncherWindowController::show()
     if (copyAskedFor) {
         m_window->setScreenCopy(m_desktopBackdrop->takeCopy().value_or(QImage()));
         // Without a copy the desktop was not read at all: the tint stands in for it.
-        m_rootView->prepareBackdropFrom(m_window->screenCopy());
+        // Showing again, the last showing's backdrop stands in for the first frame, where
+        // the content is a tenth or so of what is seen; the new one is blurred from this copy
+        // right after that frame, before the next. The key is answered that much sooner.
+        if (wasShown || !m_rootView->hasBackdrop())
+            m_rootView->prepareBackdropFrom(m_window->screenCopy());
+        else
+            m_backdropAfterFirstFrame = true;
         // The window's first frame is already the fade's second, over the copy: a first
         // frame of the copy alone would look the same as the screen, and the launcher
         // would wait for the window system to take in a whole screen of it before it could
@@ -340,6 +346,9 @@ void LauncherWindowController::fadeIn(FirstFrame firstFrame)
     cancelFadeIn();
     if (!m_isShown)
         return;
+    // After what waits in the event loop: input, and the frame's own bookkeeping.
+    if (std::exchange(m_backdropAfterFirstFrame, false))
+        submitGuarded(0, [this] { m_rootView->prepareBackdropFrom(m_window->screenCopy()); });
     // The window's first frame was the fade's first, or over a copy of the screen its
     // second: the fade goes on from its second frame, drawn at once, rather than from
     // another frame of nothing a frame later.
@@ -368,6 +377,7 @@ void LauncherWindowController::hide(const std::optional<std::string>& thenOpen)
     }
     m_model.cancelGesture(); // no release will come for a press the window hides under
     m_isShown = false;
+    m_backdropAfterFirstFrame = false; // the last one stays: the copy behind is the same
     cancelFadeIn();
     endTextEditing();
     m_model.withAnimation(AnimationCurve::easeIn(fadeDuration), [this] { m_model.setPresented(false); });

@@ -144,6 +144,9 @@ private:
     std::function<void()> m_fadeCompletion;
     WorkItemHandle m_fadeEnd;
     bool m_awaitingFirstFrame = false;
+    // Showing again over a copy of the screen: the backdrop is blurred from the copy once
+    // the first frame is out.
+    bool m_backdropAfterFirstFrame = false;
     WorkItemHandle m_fadeInStart;
     WorkItemHandle m_memoryReturn;
     // Deferred work holds this weakly, so it does nothing once the controller is gone.

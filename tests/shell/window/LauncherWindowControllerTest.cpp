@@ -72,6 +72,7 @@ TEST_F(ControllerTest, HideFadesOutThenOrdersOutAndOpens)
 class OneColourDesktop final : public DesktopBackdropSource {
 public:
     explicit OneColourDesktop(QRgb colour) : m_colour(colour) { }
+    void setColour(QRgb colour) { m_colour = colour; }
     std::optional<Picture> read(QScreen& screen, int) override
     {
         reads.push_back(screen.geometry().size());
@@ -96,22 +97,33 @@ TEST_F(ControllerTest, OverAScreenCopyTheFirstFrameIsTheFadesSecondStepOverTheCo
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
     const QPoint corner(screen.width() - 2, screen.height() - 2);
 
-    for (const char* showing : {"first showing", "showing again"}) {
-        SCOPED_TRACE(showing);
+    struct Showing {
+        const char* name;
+        QRgb desktop;
+    };
+    // Showing again, the desktop behind has changed: its own blur replaces the last
+    // showing's once the first frame is out.
+    for (const Showing showing : {Showing {"first showing", qRgb(255, 0, 0)}, Showing {"showing again", qRgb(0, 255, 0)}}) {
+        SCOPED_TRACE(showing.name);
+        reads.setColour(showing.desktop);
         reads.reads.clear();
         controller->show();
         EXPECT_EQ(reads.reads, std::vector<QSize> {screen}) << "one read serves the fade and the backdrop";
         // Not a frame of the copy alone, which would look like the screen it covers.
         EXPECT_GT(controller->window().paintedOpacity(), 0.0);
         EXPECT_LT(controller->window().paintedOpacity(), 0.2);
-        EXPECT_GT(qRed(controller->window().grab().toImage().pixel(corner)), 220) << "the first frame: mostly the copy";
+        const QRgb first = controller->window().grab().toImage().pixel(corner);
+        EXPECT_GT(qRed(first) + qGreen(first), 220) << "the first frame: mostly the copy";
         drawFirstFrame();
         queue.advance(LauncherWindowController::fadeDuration);
         QCoreApplication::processEvents();
-        // The theme's end colour at 0.58 over the red desktop, not over the dark tint that
-        // stands in where no desktop was read.
+        // The theme's end colour at 0.58 over this showing's desktop, not over the dark
+        // tint that stands in where no desktop was read, nor over the last desktop.
         const QRgb background = controller->window().grab().toImage().pixel(corner);
-        EXPECT_GT(qRed(background), 90) << std::hex << background;
+        const int desktopChannel = qRed(showing.desktop) != 0 ? qRed(background) : qGreen(background);
+        const int otherChannel = qRed(showing.desktop) != 0 ? qGreen(background) : qRed(background);
+        EXPECT_GT(desktopChannel, 90) << std::hex << background;
+        EXPECT_LT(otherChannel, 60) << std::hex << background;
         EXPECT_EQ(reads.reads.size(), 1u);
         controller->hide(std::nullopt);
         queue.advance(LauncherWindowController::fadeDuration);
