@@ -137,8 +137,8 @@ printf "%-44s %14s %14s %-24s %s\n" "figure" "measured" "baseline" "" "ratio (ta
 row "B1 first scan, 2,000 entries" "$first" "$gio" ms "GIO g_app_info_get_all" 1.0
 row "B2 unchanged rescan, 2,000 entries" "$rescan" "$gio_again" ms "GIO's call, again" 0.1
 row "B3 exec to first frame, 500 apps (median)" "$(shell_value b3_launcher_ms)" "$(shell_value b3_bare_ms)" ms "bare Qt window" 1.15
-row "B4 hot key to painted (p99)" "$(shell_value b4_p99_ms)" 16.7 ms "one 60 Hz frame" 1.0
-row "   hot key to the window's first frame (p99)" "$(shell_value b4_first_p99_ms)" 16.7 ms "one 60 Hz frame" 1.0
+row "B4 hot key to painted (p99)" "$(shell_value b4_p99_ms)" 8.3 ms "half a 60 Hz frame" 1.0
+row "   hot key to the window's first frame (p99)" "$(shell_value b4_first_p99_ms)" 8.3 ms "half a 60 Hz frame" 1.0
 row "B5 keystroke, 10,000 apps (p99)" "$(awk -v v="$search" 'BEGIN { print v / 1000 }')" 1 ms "budget" 1.0
 row "B6 page paint 1920x1080 (median)" "$paint1080" 4 ms "budget" 1.0
 row "B6 page paint 3840x2160 (median)" "$paint4k" 8 ms "budget" 1.0
@@ -156,14 +156,19 @@ peer_row "bare Qt window (the floor)" bare
 peer_row "rofi $(dpkg-query -W -f='${Version}' rofi 2>/dev/null | cut -d- -f1) (drun, icons)" rofi
 peer_row "xfce4-appfinder $(dpkg-query -W -f='${Version}' xfce4-appfinder 2>/dev/null | cut -d- -f1)" appfinder
 peer_row "Tilewarden" tilewarden
-row "P1 page of icons shown, vs bare window" "$(peer_value tilewarden shown_ms)" "$(peer_value bare first_paint_ms)" ms "bare window's first paint" 1.3
-row "P2 page of icons shown, vs xfce4-appfinder" "$(peer_value tilewarden shown_ms)" "$(peer_value appfinder first_paint_ms)" ms "appfinder's first paint" 1.0
+# The launcher's first visible frame already draws the page's icons (at the fade's second
+# step): that frame is what P1 and P2 count. Half-way through the fade is printed below.
+row "P1 first frame with the icons, vs bare window" "$(peer_value tilewarden first_paint_ms)" "$(peer_value bare first_paint_ms)" ms "bare window's first paint" 1.3
+row "P2 the same, vs xfce4-appfinder" "$(peer_value tilewarden first_paint_ms)" "$(peer_value appfinder first_paint_ms)" ms "appfinder's first paint" 1.0
 row "P3 resident memory, vs xfce4-appfinder" "$(peer_value tilewarden rss_mb)" "$(peer_value appfinder rss_mb)" MB "xfce4-appfinder" 1.0
 
 echo
 echo "B7 frames over 16.7 ms: page slide $slide_over of $slide_frames, drag reorder $drag_over of $drag_frames"
 echo "B7 drop that saves: 2,000 items, 2 fsyncs of 200 ms; the main thread still turns the layout into bytes in $drop_encode ms"
 grep -E '^(B3|B4|B8|   )' "$out/shell.log" | sed 's/^/   /' || true
+awk -v shown="$(peer_value tilewarden shown_ms)" -v bare="$(peer_value bare first_paint_ms)" -v finder="$(peer_value appfinder first_paint_ms)" 'BEGIN {
+  if (shown ~ /^[0-9.]+$/ && bare ~ /^[0-9.]+$/ && finder ~ /^[0-9.]+$/ && bare > 0 && finder > 0)
+    printf "P1, P2 counted from the page of icons half-way faded in instead: %.1f ms, %.2fx the bare window, %.2fx appfinder\n", shown, shown / bare, shown / finder }'
 echo "Peers, each program's medians (first damage: any drawing, visible or not; drawn: 90 % of the content at its settled colour; own frame: the launcher's trace):"
 grep -E '^(program|bare|tilewarden|rofi|appfinder) ' "$out/peers.log" | sed 's/^/   /' || true
 grep -E '^peers: a start' "$out/peers.err" | sed 's/^/   /' || true

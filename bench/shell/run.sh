@@ -134,7 +134,7 @@ read -r inside_median inside_p99 count < <(awk '{print $1}' "$work/b4-inside" | 
 read -r cpu_median cpu_p99 _ < <(awk '{print $2}' "$work/b4-inside" | stats)
 read -r outside_median outside_p99 _ < <(stats <"$work/b4-outside")
 read -r first_median first_p99 _ < <(awk '{print $3}' "$work/b4-inside" | stats)
-echo "B4 hot key to launcher painted ($count presses): from the key event in the program median ${inside_median} ms, p99 ${inside_p99} ms (target p99 <= 16.7 ms)"
+echo "B4 hot key to launcher painted ($count presses): from the key event in the program median ${inside_median} ms, p99 ${inside_p99} ms (target p99 <= 8.3 ms)"
 echo "   from xdotool's start median ${outside_median} ms, p99 ${outside_p99} ms; CPU used by the program median ${cpu_median} ms, p99 ${cpu_p99} ms"
 echo "   the window's first frame, whatever it draws, median ${first_median} ms, p99 ${first_p99} ms"
 
