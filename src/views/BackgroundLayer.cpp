@@ -1,6 +1,7 @@
 #include "views/BackgroundLayer.h"
 
 #include "graphics/ImageEffects.h"
+#include "graphics/WholePageImage.h"
 #include "views/DesktopBackdropSource.h"
 #include "views/Painting.h"
 
@@ -220,7 +221,7 @@ void BackgroundLayer::rebuild()
     // The theme's layers depend only on the size and the theme, not on the desktop
     // behind: made once, they are laid over each new backdrop in one step.
     if (m_overlay.size() != pixels || m_overlayRatio != ratio || m_overlayTheme != m_theme) {
-        m_overlay = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_overlay = whole_page_image::make(pixels, QImage::Format_ARGB32_Premultiplied);
         m_overlay.fill(Qt::transparent);
         m_overlayTheme = m_theme;
         m_overlayRatio = ratio;
@@ -249,7 +250,7 @@ void BackgroundLayer::rebuild()
     // onto the window is a plain copy, a translucent one is blended pixel by pixel.
     const QImage::Format format = translucent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     if (m_composite.size() != pixels || m_composite.format() != format)
-        m_composite = QImage(pixels, format);
+        m_composite = whole_page_image::make(pixels, format);
     m_composite.setDevicePixelRatio(1);
 
     if (m_backdrop.isNull()) {
