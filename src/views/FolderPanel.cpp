@@ -93,7 +93,7 @@ QPixmap makeShadow()
 } // namespace
 
 FolderPanel::FolderPanel(LauncherModel& model, PictureCache& pictures, QWidget* chrome)
-    : QObject(chrome), m_model(model), m_pictures(pictures), m_shadow(makeShadow()), m_title(new QLineEdit(chrome)),
+    : QObject(chrome), m_model(model), m_pictures(pictures), m_title(new QLineEdit(chrome)),
       m_delete(new DeleteFolderButton(chrome)), m_dots(new PageDots(chrome))
 {
     m_title->setObjectName(QStringLiteral("folderTitle"));
@@ -275,6 +275,10 @@ void FolderPanel::paint(QPainter& painter, double now, double opacity, const QIm
     const double corner = ShadowSlices::corner();
     const QRectF shadowArea = panel.adjusted(-extent, -extent + shadowOffset, extent, extent + shadowOffset);
     const int c = static_cast<int>(corner);
+    // Made when a panel is first drawn, not while the launcher starts: blurring it is a
+    // few milliseconds of a first frame that shows no folder.
+    if (m_shadow.isNull())
+        m_shadow = makeShadow();
     qDrawBorderPixmap(&painter, shadowArea.toAlignedRect(), QMargins(c, c, c, c), m_shadow);
 
     // The material: what lies behind the launcher, frosted, lightened a little.

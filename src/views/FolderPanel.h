@@ -78,7 +78,7 @@ private:
     AnimatedValue m_deleteShown {0};
     AnimatedValue m_dotsShown {0};
     TileStrip m_tiles;
-    QPixmap m_shadow;
+    mutable QPixmap m_shadow; // the nine slices of the shadow; made on the first paint
     QLineEdit* m_title;
     QAbstractButton* m_delete;
     PageDots* m_dots;
