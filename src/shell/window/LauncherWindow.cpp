@@ -3,60 +3,19 @@
 #include "platform/linux/WaylandActivation.h"
 
 #include <QCloseEvent>
-#include <QResizeEvent>
 #include <QGraphicsEffect>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
 
-// The content faded by our own painting: the screen copy first, where there is one, then
-// the content over it at the fade's opacity. The copy is drawn here and not by the
-// window: Qt leaves the window's own painting out wherever a widget inside the content
-// is opaque, as the background is, even while an effect makes the content translucent.
-class LauncherWindow::PaintedFadeEffect final : public QGraphicsEffect {
-public:
-    using QGraphicsEffect::QGraphicsEffect;
-
-    void setOpacity(double opacity)
-    {
-        m_opacity = opacity;
-        update();
-    }
-    void setBehind(const QImage* behind)
-    {
-        m_behind = behind;
-        update();
-    }
-
-protected:
-    void draw(QPainter* painter) override
-    {
-        if (m_behind != nullptr && !m_behind->isNull())
-            painter->drawImage(sourceBoundingRect(Qt::LogicalCoordinates), *m_behind, QRectF(m_behind->rect()));
-        if (m_opacity <= 0)
-            return;
-        QPoint offset;
-        const QPixmap content = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
-        if (content.isNull())
-            return;
-        painter->save();
-        painter->setOpacity(m_opacity);
-        painter->drawPixmap(offset, content);
-        painter->restore();
-    }
-
-private:
-    double m_opacity = 1.0;
-    const QImage* m_behind = nullptr; // the window's screen copy
-};
-
 // The copy of the screen laid over an opaque window's content at what is left of the
 // fade's opacity: that blends to the same pixels as the content faded over the copy, and
-// the content is drawn as it always is, straight into the window, where the effect above
+// the content is drawn as it always is, straight into the window, where an opacity effect
 // would clear a window-sized picture, draw the content into it and blend it again on
 // every frame of the fade.
 class LauncherWindow::CopyVeil final : public QWidget {
@@ -160,8 +119,7 @@ void LauncherWindow::applyPaintedFade()
     // While the effect is on, every frame of the content is drawn into a picture first:
     // it is only on for the fade itself.
     if (effect && m_fade == nullptr) {
-        m_fade = new PaintedFadeEffect(m_content);
-        m_fade->setBehind(&m_screenCopy);
+        m_fade = new QGraphicsOpacityEffect(m_content);
         m_content->setGraphicsEffect(m_fade);
     }
     if (m_fade != nullptr) {

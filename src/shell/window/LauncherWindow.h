@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+class QGraphicsOpacityEffect;
+
 // The launcher's window: frameless, above other windows, covering one whole screen, and
 // able to take the keyboard focus. The desktop never closes it: a close asked for there
 // (Alt+F4, a taskbar's Close) hides the launcher instead. On Wayland it is a full-screen
@@ -44,14 +46,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    class PaintedFadeEffect;
     class CopyVeil;
     void hideAsAsked();
     void applyPaintedFade();
 
     std::function<void()> m_closeRequest;
     QWidget* m_content = nullptr; // owned by the window
-    PaintedFadeEffect* m_fade = nullptr; // owned by the content
+    QGraphicsOpacityEffect* m_fade = nullptr; // owned by the content; on for the fade only
     CopyVeil* m_veil = nullptr; // owned by the window
     double m_paintedOpacity = 1.0;
     QImage m_screenCopy;
