@@ -23,11 +23,11 @@ void release(void* memory)
 
 QImage make(QSize size, QImage::Format format)
 {
-    const QImage shape(1, 1, format);
-    if (size.isEmpty() || shape.isNull())
+    const int depth = static_cast<int>(QImage::toPixelFormat(format).bitsPerPixel());
+    if (size.isEmpty() || depth == 0)
         return QImage(size, format);
     // Rows 32-bit aligned, as QImage lays its own out.
-    const qsizetype bytesPerLine = ((static_cast<qsizetype>(size.width()) * shape.depth() + 31) / 32) * 4;
+    const qsizetype bytesPerLine = ((static_cast<qsizetype>(size.width()) * depth + 31) / 32) * 4;
     const std::size_t bytes = static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(size.height());
     const std::size_t rounded = (bytes + hugePage - 1) / hugePage * hugePage;
     if (bytes < hugePage / 2 || rounded - bytes > spareAtMost)
