@@ -188,6 +188,27 @@ TEST_F(DesktopIconDrawing, RefreshShowsThemeIconsInstalledOrChangedSinceTheyWere
     EXPECT_TRUE(looksLike(middleOf(image, 1), Qt::cyan)) << "the icon installed after a miss";
 }
 
+TEST_F(DesktopIconDrawing, TheFileAnIconNamesIsTheFileItDraws)
+{
+    // Two sizes in the theme, the icon only in the smaller one at first.
+    const fs::path theme = themeIcons.parent_path().parent_path();
+    std::ofstream(theme / "index.theme") << "[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps,128x128/apps\n\n"
+                                            "[48x48/apps]\nSize=48\nType=Fixed\n\n"
+                                            "[128x128/apps]\nSize=128\nType=Fixed\n";
+    writePng(themeIcons / "growing.png", Qt::yellow);
+    addApp("Growing", "growing");
+    const std::string app = installed.back().path;
+    desktop_icons::Fetcher fetch;
+    const QIcon icon = fetch(app);
+
+    // A larger picture is installed after the look-up. Until the next refresh the icon
+    // draws what was looked up, and the kept pictures are checked against that file.
+    fs::create_directories(theme / "128x128/apps");
+    writePng(theme / "128x128/apps/growing.png", Qt::cyan);
+    EXPECT_EQ(fetch.fileDrawnAt(app, QSize(128, 128)), (themeIcons / "growing.png").string());
+    EXPECT_TRUE(looksLike(icon.pixmap(QSize(128, 128), 1.0).toImage().pixel(20, 20), Qt::yellow));
+}
+
 // How many device pixels of a row lie between the two colours of an edge: 0 or 1 for an
 // edge drawn at the pixels' own resolution, more for one enlarged from fewer pixels.
 int blendedPixels(const QImage& image, int y, int fromX, int toX)

@@ -1,5 +1,7 @@
 #include "platform/qt/DesktopIcons.h"
 
+#include "platform/qt/ThemeIconEngine.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +9,6 @@
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QXmlStreamReader>
-#include <QtGui/private/qiconloader_p.h>
 
 #include <glib.h>
 
@@ -81,13 +82,16 @@ QIcon lookUp(const QString& name, desktop_icons::IconSource* source = nullptr)
             break;
         }
     }
-    // Qt finds files of the pixmaps folders too, SVG files among them as an icon that
-    // lists no sizes: those are read below, through the SVG engine.
-    if (QIcon::hasThemeIcon(bare)) {
-        QIcon icon = QIcon::fromTheme(bare);
+    // One look-up, drawn from by the icon and asked which file it draws (fileDrawnAt).
+    // Only the name itself counts, not the shorter names Qt tries after it ("a-b", then
+    // "a"). Qt finds files of the pixmaps folders too, SVG files among them as an icon
+    // that lists no sizes: those are read below, through the SVG engine.
+    auto theme = std::make_shared<QThemeIconInfo>(QIconLoader::instance()->loadIcon(bare));
+    if (theme->iconName == bare && !theme->entries.empty()) {
+        QIcon icon(new ThemeIconEngine(theme));
         if (hasPictures(icon)) {
             if (source != nullptr)
-                *source = {.themeName = bare, .file = {}};
+                *source = {.theme = std::move(theme), .file = {}};
             return icon;
         }
     }
@@ -96,7 +100,7 @@ QIcon lookUp(const QString& name, desktop_icons::IconSource* source = nullptr)
             QIcon icon = fromFile(folder + u'/' + candidate);
             if (!icon.isNull()) {
                 if (source != nullptr)
-                    *source = {.themeName = {}, .file = folder + u'/' + candidate};
+                    *source = {.theme = {}, .file = folder + u'/' + candidate};
                 return icon;
             }
         }
@@ -155,15 +159,12 @@ std::optional<std::string> Fetcher::fileDrawnAt(const std::string& path, QSize s
     const IconSource& source = found->second;
     if (!source.file.isEmpty())
         return source.file.toStdString();
-    if (source.themeName.isEmpty())
+    if (source.theme == nullptr)
         return std::nullopt; // the painted stand-in
-    // The file Qt's theme engine draws for that size: the same choice it makes when the
-    // icon is asked for a picture of it.
-    const QThemeIconInfo info = QIconLoader::instance()->loadIcon(source.themeName);
-    const QIconLoaderEngineEntry* entry = QIconLoaderEngine::entryForSize(info, size);
-    if (entry == nullptr || entry->filename.isEmpty())
+    const QString file = ThemeIconEngine::fileFor(*source.theme, size);
+    if (file.isEmpty())
         return std::nullopt;
-    return entry->filename.toStdString();
+    return file.toStdString();
 }
 
 void Fetcher::forget()

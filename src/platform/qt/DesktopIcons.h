@@ -4,9 +4,12 @@
 
 #include <QIcon>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+
+struct QThemeIconInfo;
 
 // Application icons from the freedesktop icon theme, for the shared icon cache.
 namespace desktop_icons {
@@ -22,10 +25,10 @@ void setUpTheme();
 // bundle's ICNS file ("Contents/Resources/<CFBundleIconFile>", read through Qt's image
 // plugin); the theme's generic application icon otherwise. Theme look-ups are
 // remembered, misses too, so a missing icon is looked for once until forget().
-// Where an icon came from: a name in the icon theme, or a file; neither for the
-// painted stand-in.
+// Where an icon came from: a name's look-up in the icon theme, or a file; neither for
+// the painted stand-in.
 struct IconSource {
-    QString themeName;
+    std::shared_ptr<QThemeIconInfo> theme;
     QString file;
 };
 

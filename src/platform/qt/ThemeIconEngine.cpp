@@ -1,0 +1,82 @@
+#include "platform/qt/ThemeIconEngine.h"
+
+#include <QIcon>
+#include <QPainter>
+#include <QPaintDevice>
+
+#include <algorithm>
+#include <cmath>
+
+ThemeIconEngine::ThemeIconEngine(Info info) : m_info(std::move(info)) { }
+
+QString ThemeIconEngine::fileFor(const QThemeIconInfo& info, QSize size)
+{
+    const QIconLoaderEngineEntry* entry = QIconLoaderEngine::entryForSize(info, size);
+    return entry != nullptr ? entry->filename : QString();
+}
+
+void ThemeIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state)
+{
+    const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatio() : 1.0;
+    painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+}
+
+QPixmap ThemeIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state)
+{
+    QIconLoaderEngineEntry* entry = QIconLoaderEngine::entryForSize(*m_info, size);
+    return entry != nullptr ? entry->pixmap(size, mode, state) : QPixmap();
+}
+
+QPixmap ThemeIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale)
+{
+    const int integerScale = static_cast<int>(std::ceil(scale));
+    QIconLoaderEngineEntry* entry = QIconLoaderEngine::entryForSize(*m_info, size / integerScale, integerScale);
+    return entry != nullptr ? entry->pixmap(size, mode, state) : QPixmap();
+}
+
+QSize ThemeIconEngine::actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state)
+{
+    QIconLoaderEngineEntry* entry = QIconLoaderEngine::entryForSize(*m_info, size);
+    if (entry == nullptr)
+        return {0, 0};
+    const QIconDirInfo& dir = entry->dir;
+    if (dir.type == QIconDirInfo::Scalable)
+        return size;
+    if (dir.type == QIconDirInfo::Fallback)
+        return QIcon(entry->filename).actualSize(size, mode, state);
+    const int side = std::min<int>(dir.size * dir.scale, std::min(size.width(), size.height()));
+    return {side, side};
+}
+
+QList<QSize> ThemeIconEngine::availableSizes(QIcon::Mode, QIcon::State)
+{
+    QList<QSize> sizes;
+    sizes.reserve(static_cast<qsizetype>(m_info->entries.size()));
+    for (const auto& entry : m_info->entries) {
+        if (entry->dir.type == QIconDirInfo::Fallback)
+            sizes.append(QIcon(entry->filename).availableSizes());
+        else
+            sizes.append(QSize(entry->dir.size, entry->dir.size));
+    }
+    return sizes;
+}
+
+QString ThemeIconEngine::iconName()
+{
+    return m_info->iconName;
+}
+
+bool ThemeIconEngine::isNull()
+{
+    return m_info->entries.empty();
+}
+
+QString ThemeIconEngine::key() const
+{
+    return QStringLiteral("ThemeIconEngine");
+}
+
+QIconEngine* ThemeIconEngine::clone() const
+{
+    return new ThemeIconEngine(m_info);
+}
