@@ -338,7 +338,9 @@ void FolderPanel::layOutControls(double now, double opacity)
     m_title->setGeometry(static_cast<int>(std::lround(p.midX() - width / 2)),
                          static_cast<int>(std::lround(p.y + m_fm->titleHeight / 2 + 4 - titleHeight / 2)),
                          static_cast<int>(std::lround(width)), static_cast<int>(titleHeight));
-    setWidgetOpacity(m_title, appear);
+    // A name being edited stays, however early in the panel's appearance: F2 typed right
+    // after the folder opened must not lose the keys to a title hidden at opacity 0.
+    setWidgetOpacity(m_title, appear, m_title->hasFocus());
 
     // Under "Drag apps here", in the middle of an empty folder's one row.
     const Rect emptyGrid = FolderMetrics(0, m_fm->grid).gridRect();

@@ -61,6 +61,15 @@ protected:
         driver.tick();
     }
 
+    // Stops the views' clock: what starts from now on stays at its first frame, as it is
+    // for the keys typed faster than a frame.
+    void holdViews()
+    {
+        controller->rootView().animations().setClock([this] { return m_viewTime; });
+    }
+
+    void tickViews() { controller->rootView().animations().tick(); }
+
     std::string openFolderName()
     {
         const auto open = model().folder(model().openFolderID());
@@ -207,6 +216,22 @@ TEST_F(LauncherKeysTest, F2RenamesTheOpenFolderAndControlShiftNMakesANewOne)
     EXPECT_EQ(savedLayout(), layout());
 }
 
+TEST_F(LauncherKeysTest, F2TypedAsTheFolderOpensKeepsItsNameBeingEdited)
+{
+    start("Alpha,[Tools: Gimp,Vim]");
+    showSettled();
+    holdViews();
+    type({{Qt::Key_Down}, {Qt::Key_Right}, {Qt::Key_Return}, {Qt::Key_F2}});
+    // A frame of the panel's first moment, its name not faded in yet.
+    tickViews();
+    ASSERT_EQ(controller->window().focusWidget()->objectName(), QStringLiteral("folderTitle"));
+    for (const char c : std::string("Web"))
+        QTest::keyClick(controller->window().windowHandle(), c);
+    type({{Qt::Key_Return}});
+    EXPECT_EQ(layout(), "Alpha,[Web: Gimp,Vim]");
+    EXPECT_TRUE(opened.empty());
+}
+
 TEST_F(LauncherKeysTest, TheMenuKeyOpensTheSettingsMenu)
 {
     start();
@@ -241,6 +266,7 @@ TEST_F(LauncherKeysTest, AFolderNameBeingEditedKeepsItsKeys)
     showSettled();
     type({{Qt::Key_Down}, {Qt::Key_Right}, {Qt::Key_Return}});
     ASSERT_EQ(ring(), "Gimp");
+    settleViews();
     // The user clicks into the folder's name, shown over the open panel.
     auto* nameField = controller->window().findChild<QLineEdit*>(QStringLiteral("folderTitle"));
     ASSERT_NE(nameField, nullptr);
