@@ -18,13 +18,12 @@ QString ThemeIconEngine::fileFor(const QThemeIconInfo& info, QSize size)
 void ThemeIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state)
 {
     const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatio() : 1.0;
-    painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+    painter->drawPixmap(rect, scaledPixmap(rect.size() * ratio, mode, state, ratio));
 }
 
 QPixmap ThemeIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state)
 {
-    QIconLoaderEngineEntry* entry = QIconLoaderEngine::entryForSize(*m_info, size);
-    return entry != nullptr ? entry->pixmap(size, mode, state) : QPixmap();
+    return scaledPixmap(size, mode, state, 1.0);
 }
 
 QPixmap ThemeIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale)
