@@ -55,7 +55,7 @@ QT_QPA_PLATFORM=offscreen "$build/bench/view_bench" --benchmark_filter='paintPag
   --benchmark_format=json --benchmark_out="$out/paint.json" >/dev/null 2>&1
 
 echo "table: frames under Xvfb (B7)..." >&2
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$out/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$out/display" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 1 200); do [[ -s "$out/display" ]] && break; sleep 0.05; done
 DISPLAY=":$(head -n1 "$out/display")" QT_QPA_PLATFORM=xcb "$build/bench/view_bench" \

@@ -26,7 +26,7 @@ bare="$build/bench/bare_window"
 for file in "$program" "$bare"; do
   [[ -x "$file" ]] || { echo "bench: $file is missing; build the tilewarden and bare_window targets" >&2; exit 1; }
 done
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool xprop; do
   command -v "$tool" >/dev/null || { echo "bench: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 

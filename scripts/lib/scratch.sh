@@ -33,11 +33,15 @@ private_home() {
 
 # Starts an Xvfb of 1920x1080 (further arguments go to it), ended with the script, and
 # makes it the display of what follows; fails when it did not come up ($work/xvfb.log).
+# -noreset: by default an X server resets when its last client leaves, and a client
+# connecting during that reset is dropped ("could not connect to display"). Short-lived
+# clients (xdotool, xprop, the accessibility bus launcher) come and go all the time here.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp "$@" 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset "$@" 3>"$work/display" 2>"$work/xvfb.log" &
   pids+=($!)
   wait_for 20 test -s "$work/display" || return 1
   export DISPLAY=":$(head -n1 "$work/display")"
+  wait_for 20 eval 'xprop -root >/dev/null 2>&1' || return 1
   export QT_QPA_PLATFORM=xcb
 }
 

@@ -12,7 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 # Debian's Python, which has the packaged AT-SPI bindings, whatever else is first on PATH.
 python=/usr/bin/python3
-for tool in Xvfb xdotool dbus-run-session dbus-send pgrep $python; do
+for tool in Xvfb xdotool xprop dbus-run-session dbus-send pgrep $python; do
   if ! command -v "$tool" >/dev/null; then
     echo "accessibility: $tool is missing; bash scripts/setup.sh installs it" >&2
     exit 1
@@ -34,6 +34,8 @@ fatal() {
   echo "FAIL: $*" >&2
   echo "--- launcher log:" >&2
   cat "$work/launcher.log" >&2 2>/dev/null
+  echo "--- Xvfb log:" >&2
+  cat "$work/xvfb.log" >&2 2>/dev/null
   exit 1
 }
 

@@ -70,7 +70,7 @@ start_desktop() {
 
   desktop_pids=()
   rm -f "$root/display"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$root/display" 2>"$root/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$root/display" 2>"$root/xvfb.log" &
   desktop_pids+=($!)
   pids+=($!)
   wait_for 20 test -s "$root/display" || { trouble "Xvfb did not start"; return 1; }

@@ -12,7 +12,7 @@ program=$(realpath "$1")
 shell_tests=$(realpath "$2")
 grid_point=$(realpath "$3")
 
-for tool in Xvfb xdotool xmessage; do
+for tool in Xvfb xdotool xprop xmessage; do
   if ! command -v "$tool" >/dev/null; then
     echo "whole_program: $tool is missing; bash scripts/setup.sh installs it" >&2
     exit 1
@@ -281,7 +281,7 @@ wait_for 10 eval '[[ -z $(xdotool search --name "^Tilewarden$" 2>/dev/null) ]]' 
 }
 
 step "the desktop behind the launcher is read on a display without shared memory too"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -extension MIT-SHM 3>"$work/display-noshm" 2>"$work/xvfb-noshm.log" &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset -extension MIT-SHM 3>"$work/display-noshm" 2>"$work/xvfb-noshm.log" &
 pids+=($!)
 if wait_for 20 test -s "$work/display-noshm"; then
   DISPLAY=":$(head -n1 "$work/display-noshm")" "$shell_tests" --gtest_filter='ScreenGrab*' --gtest_brief=1 \
