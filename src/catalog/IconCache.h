@@ -91,6 +91,8 @@ public:
     }
 
     std::size_t imageCount() const { return m_cache.size(); }
+    // Whether the path's image was fetched already, so that icon() costs no fetch.
+    bool holds(const std::string& path) const { return m_cache.contains(path); }
 
 private:
     // Paths are keys the way they are identities everywhere: canonically equivalent

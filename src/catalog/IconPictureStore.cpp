@@ -10,7 +10,7 @@
 namespace {
 
 // The number goes up whenever the layout changes, so that an older file is not misread.
-constexpr std::string_view header = "Tilewarden icon pictures 1\n";
+constexpr std::string_view header = "Tilewarden icon pictures 2\n";
 constexpr int largestEdge = 1024;
 
 template <class Number>
@@ -48,6 +48,17 @@ public:
         return value;
     }
 
+    IconFileStamp stamp()
+    {
+        IconFileStamp stamp;
+        stamp.path = bytes();
+        stamp.device = number<std::uint64_t>();
+        stamp.inode = number<std::uint64_t>();
+        stamp.modifiedNanoseconds = number<std::int64_t>();
+        stamp.size = number<std::uint64_t>();
+        return stamp;
+    }
+
     std::string bytes()
     {
         const auto length = number<std::uint64_t>();
@@ -67,7 +78,16 @@ private:
 
 std::size_t bytesOf(const IconPicture& picture)
 {
-    return picture.pixels.size() + picture.source.path.size();
+    return picture.pixels.size() + picture.source.path.size() + picture.entry.path.size() + picture.theme.size();
+}
+
+void putStamp(std::string& out, const IconFileStamp& stamp)
+{
+    putBytes(out, stamp.path);
+    put<std::uint64_t>(out, stamp.device);
+    put<std::uint64_t>(out, stamp.inode);
+    put<std::int64_t>(out, stamp.modifiedNanoseconds);
+    put<std::uint64_t>(out, stamp.size);
 }
 
 } // namespace
@@ -94,11 +114,9 @@ bool IconPictureStore::load()
     std::vector<Kept> kept;
     while (reader.ok() && !reader.atEnd()) {
         IconPicture picture;
-        picture.source.path = reader.bytes();
-        picture.source.device = reader.number<std::uint64_t>();
-        picture.source.inode = reader.number<std::uint64_t>();
-        picture.source.modifiedNanoseconds = reader.number<std::int64_t>();
-        picture.source.size = reader.number<std::uint64_t>();
+        picture.source = reader.stamp();
+        picture.entry = reader.stamp();
+        picture.theme = reader.bytes();
         picture.edge = reader.number<std::int32_t>();
         picture.width = reader.number<std::int32_t>();
         picture.height = reader.number<std::int32_t>();
@@ -114,16 +132,34 @@ bool IconPictureStore::load()
     return true;
 }
 
+const IconPicture* IconPictureStore::use(Kept& kept)
+{
+    if (!kept.used) {
+        kept.used = true;
+        m_usedBytes += bytesOf(kept.picture);
+    }
+    return &kept.picture;
+}
+
 const IconPicture* IconPictureStore::find(const IconFileStamp& source, int edge)
 {
     for (Kept& kept : m_kept) {
-        if (kept.picture.edge != edge || !(kept.picture.source == source))
+        if (kept.picture.edge == edge && kept.picture.source == source)
+            return use(kept);
+    }
+    return nullptr;
+}
+
+const IconPicture* IconPictureStore::findForEntry(const std::string& entryPath, const std::string& theme, int edge)
+{
+    for (Kept& kept : m_kept) {
+        const IconPicture& picture = kept.picture;
+        if (picture.edge != edge || picture.entry.path.empty() || picture.entry.path != entryPath)
             continue;
-        if (!kept.used) {
-            kept.used = true;
-            m_usedBytes += bytesOf(kept.picture);
-        }
-        return &kept.picture;
+        if (picture.theme != theme || IconFileStamp::of(entryPath) != picture.entry
+            || IconFileStamp::of(picture.source.path) != picture.source)
+            return nullptr;
+        return use(kept);
     }
     return nullptr;
 }
@@ -131,12 +167,24 @@ const IconPicture* IconPictureStore::find(const IconFileStamp& source, int edge)
 void IconPictureStore::add(IconPicture picture)
 {
     const std::size_t bytes = bytesOf(picture);
+    // What was kept for the same entry at this size is replaced, even when this run used
+    // it: it was found before the look-up that this picture comes from. A picture of an
+    // older version of the same file at the same size goes too.
+    std::erase_if(m_kept, [&](const Kept& kept) {
+        const IconPicture& old = kept.picture;
+        if (old.edge != picture.edge)
+            return false;
+        const bool sameEntry = !picture.entry.path.empty() && old.entry.path == picture.entry.path;
+        const bool olderFile = old.source.path == picture.source.path && !kept.used;
+        if (!sameEntry && !olderFile)
+            return false;
+        if (kept.used)
+            m_usedBytes -= bytesOf(old);
+        m_changed = true;
+        return true;
+    });
     if (m_usedBytes + bytes > maxBytes)
         return;
-    // A picture of an older version of the same file at the same size is replaced.
-    std::erase_if(m_kept, [&](const Kept& kept) {
-        return kept.picture.edge == picture.edge && kept.picture.source.path == picture.source.path && !kept.used;
-    });
     m_usedBytes += bytes;
     m_kept.push_back({std::move(picture), true});
     m_changed = true;
@@ -153,11 +201,9 @@ bool IconPictureStore::saveIfChanged()
         if (!kept.used)
             continue;
         const IconPicture& picture = kept.picture;
-        putBytes(out, picture.source.path);
-        put<std::uint64_t>(out, picture.source.device);
-        put<std::uint64_t>(out, picture.source.inode);
-        put<std::int64_t>(out, picture.source.modifiedNanoseconds);
-        put<std::uint64_t>(out, picture.source.size);
+        putStamp(out, picture.source);
+        putStamp(out, picture.entry);
+        putBytes(out, picture.theme);
         put<std::int32_t>(out, picture.edge);
         put<std::int32_t>(out, picture.width);
         put<std::int32_t>(out, picture.height);

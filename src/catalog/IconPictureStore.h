@@ -8,8 +8,12 @@
 
 // An application icon as it was drawn: `edge` pixels square at most, from the file
 // `source` as it was then, as premultiplied 32-bit ARGB rows in the machine's byte order.
+// `entry` is the application's desktop entry as it was then and `theme` the icon theme
+// the file was found in: while neither changed, the same file is what a look-up finds.
 struct IconPicture {
     IconFileStamp source;
+    IconFileStamp entry;
+    std::string theme;
     int edge = 0;
     int width = 0;
     int height = 0;
@@ -36,7 +40,14 @@ public:
     bool load();
     // The picture of `source` at `edge` pixels, if one was kept from the file as it is now.
     const IconPicture* find(const IconFileStamp& source, int edge);
-    // Adds a picture made this run, while there is room.
+    // The picture last drawn at `edge` pixels for the desktop entry at `entryPath` in
+    // `theme`, if the entry and the icon file are both as they were then. Found without
+    // looking the icon up in its theme, the look-up that a first frame cannot afford; the
+    // caller still makes that look-up later, since a theme may have gained a file that
+    // stands before this one.
+    const IconPicture* findForEntry(const std::string& entryPath, const std::string& theme, int edge);
+    // Adds a picture made this run, while there is room. It replaces what was kept for
+    // the same entry at the same size.
     void add(IconPicture picture);
     // Writes what this run found and added, when that differs from what was read. The
     // folder and the file are the user's only: the pictures show which programs are
@@ -51,6 +62,9 @@ private:
         bool used = false;
     };
     std::string m_path;
+    // Counts the picture among those this run used, which are written.
+    const IconPicture* use(Kept& kept);
+
     std::vector<Kept> m_kept;
     std::size_t m_usedBytes = 0;
     bool m_changed = false;

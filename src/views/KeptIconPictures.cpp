@@ -2,9 +2,26 @@
 
 #include "catalog/IconPictureStore.h"
 
+#include <QIcon>
 #include <QImage>
 
 #include <cstring>
+
+namespace {
+
+std::string themeName()
+{
+    return QIcon::themeName().toStdString();
+}
+
+IconFileStamp entryStamp(const std::string& appPath)
+{
+    // An application that is not a plain file (a bundle folder) has no stamp: its
+    // pictures are only ever found after a look-up.
+    return IconFileStamp::of(appPath).value_or(IconFileStamp {.path = {}});
+}
+
+} // namespace
 
 KeptIconPictures& KeptIconPictures::shared()
 {
@@ -33,11 +50,48 @@ std::optional<QPixmap> KeptIconPictures::find(const std::string& appPath, QSize 
     const IconPicture* kept = stamp ? m_store->find(*stamp, pixels) : nullptr;
     if (kept == nullptr)
         return std::nullopt;
-    QImage image(kept->width, kept->height, QImage::Format_ARGB32_Premultiplied);
-    const auto rowBytes = static_cast<std::size_t>(kept->width) * 4;
-    for (int y = 0; y < kept->height; ++y)
-        std::memcpy(image.scanLine(y), kept->pixels.data() + rowBytes * static_cast<std::size_t>(y), rowBytes);
-    return QPixmap::fromImage(std::move(image));
+    QPixmap picture = QPixmap::fromImage(imageOf(*kept));
+    // Kept for another application drawn from the same file, or for this one's entry or
+    // theme as they were: kept again under this entry as it is, for a start that finds it
+    // before looking it up.
+    if (kept->entry != entryStamp(appPath) || kept->theme != themeName())
+        keepCopyFor(appPath, *kept);
+    return picture;
+}
+
+std::optional<KeptIconPictures::Unchecked> KeptIconPictures::findBeforeLookUp(const std::string& appPath, int pixels)
+{
+    if (m_store == nullptr)
+        return std::nullopt;
+    const IconPicture* kept = m_store->findForEntry(appPath, themeName(), pixels);
+    if (kept == nullptr)
+        return std::nullopt;
+    return Unchecked {.picture = QPixmap::fromImage(imageOf(*kept)), .drawnFrom = kept->source};
+}
+
+bool KeptIconPictures::drawsFrom(const std::string& appPath, QSize source, const IconFileStamp& file) const
+{
+    if (!m_fileOf)
+        return false;
+    const auto drawn = m_fileOf(appPath, source);
+    return drawn && *drawn == file.path && IconFileStamp::of(*drawn) == file;
+}
+
+QImage KeptIconPictures::imageOf(const IconPicture& kept)
+{
+    QImage image(kept.width, kept.height, QImage::Format_ARGB32_Premultiplied);
+    const auto rowBytes = static_cast<std::size_t>(kept.width) * 4;
+    for (int y = 0; y < kept.height; ++y)
+        std::memcpy(image.scanLine(y), kept.pixels.data() + rowBytes * static_cast<std::size_t>(y), rowBytes);
+    return image;
+}
+
+void KeptIconPictures::keepCopyFor(const std::string& appPath, const IconPicture& kept)
+{
+    IconPicture copy = kept;
+    copy.entry = entryStamp(appPath);
+    copy.theme = themeName();
+    m_store->add(std::move(copy));
 }
 
 void KeptIconPictures::keep(const std::string& appPath, QSize source, int pixels, const QPixmap& picture)
@@ -49,7 +103,13 @@ void KeptIconPictures::keep(const std::string& appPath, QSize source, int pixels
     if (!stamp)
         return;
     const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    IconPicture kept {.source = *stamp, .edge = pixels, .width = image.width(), .height = image.height(), .pixels = {}};
+    IconPicture kept {.source = *stamp,
+                      .entry = entryStamp(appPath),
+                      .theme = themeName(),
+                      .edge = pixels,
+                      .width = image.width(),
+                      .height = image.height(),
+                      .pixels = {}};
     const auto rowBytes = static_cast<std::size_t>(image.width()) * 4;
     kept.pixels.reserve(rowBytes * static_cast<std::size_t>(image.height()));
     for (int y = 0; y < image.height(); ++y)

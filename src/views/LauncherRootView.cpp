@@ -169,6 +169,12 @@ void LauncherRootView::reloadIcons()
     forgetArt();
 }
 
+void LauncherRootView::checkIconsFoundBeforeLookUp()
+{
+    if (m_pictures.checkPicturesFoundBeforeLookUp())
+        forgetArt();
+}
+
 void LauncherRootView::forgetArt()
 {
     for (auto& tile : m_tiles.tiles())

@@ -81,6 +81,10 @@ public:
     // Makes every icon picture again from the shared icon cache; done after the
     // "Refresh App List" command emptied it.
     void reloadIcons();
+    // Looks up the icons that the first frame drew from the last start's pictures without
+    // a look-up, and makes again those now drawn from another file. Called once that
+    // frame is up.
+    void checkIconsFoundBeforeLookUp();
 
     // The offered languages of the first-launch step, in display order.
     static std::vector<AppLanguage> offeredLanguages();

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -88,15 +89,26 @@ std::int64_t PictureCache::iconSource(const std::string& path) const
 QPixmap PictureCache::appIcon(const std::string& path, double size, qreal dpr)
 {
     const int pixels = std::max(1, static_cast<int>(std::lround(size * dpr)));
-    const std::int64_t source = iconSource(path);
     // The ratio too: the same pixels made for another screen are drawn at another size.
     std::string key = "app|" + path + "|" + std::to_string(pixels) + "|" + number(dpr);
+    KeptIconPictures& lastStart = KeptIconPictures::shared();
+    if (m_uncheckedAllowed) {
+        if (const QPixmap* kept = find(key, uncheckedSource))
+            return *kept;
+        if (!IconCache<QIcon>::shared().holds(path)) {
+            if (auto unchecked = lastStart.findBeforeLookUp(path, pixels)) {
+                unchecked->picture.setDevicePixelRatio(dpr);
+                m_unchecked.push_back({.key = key, .path = path, .pixels = pixels, .drawnFrom = unchecked->drawnFrom});
+                return keep(std::move(key), std::move(unchecked->picture), uncheckedSource);
+            }
+        }
+    }
+    const std::int64_t source = iconSource(path);
     if (const QPixmap* kept = find(key, source))
         return *kept;
     // A picture kept from the last start spares decoding the icon file again (an SVG
     // file costs milliseconds), which matters most for the first frame.
     const QSize drawnAt = AppIconImage::sourceSize(IconCache<QIcon>::shared().icon(path), pixels);
-    KeptIconPictures& lastStart = KeptIconPictures::shared();
     if (auto stored = lastStart.find(path, drawnAt, pixels)) {
         stored->setDevicePixelRatio(dpr);
         return keep(std::move(key), std::move(*stored), source);
@@ -104,6 +116,27 @@ QPixmap PictureCache::appIcon(const std::string& path, double size, qreal dpr)
     QPixmap picture = AppIconImage {path, size}.render(dpr);
     lastStart.keep(path, drawnAt, pixels, picture);
     return keep(std::move(key), std::move(picture), source);
+}
+
+bool PictureCache::checkPicturesFoundBeforeLookUp()
+{
+    m_uncheckedAllowed = false;
+    bool dropped = false;
+    for (const Unchecked& unchecked : std::exchange(m_unchecked, {})) {
+        const auto found = m_entries.find(unchecked.key);
+        if (found == m_entries.end() || found->second.source != uncheckedSource)
+            continue;
+        const QIcon icon = IconCache<QIcon>::shared().icon(unchecked.path);
+        const QSize drawnAt = AppIconImage::sourceSize(icon, unchecked.pixels);
+        if (KeptIconPictures::shared().drawsFrom(unchecked.path, drawnAt, unchecked.drawnFrom)) {
+            found->second.source = icon.cacheKey();
+            continue;
+        }
+        m_bytes -= bytesOf(found->second.pixmap);
+        m_entries.erase(found);
+        dropped = true;
+    }
+    return dropped;
 }
 
 QPixmap PictureCache::folderIcon(const Folder& folder, double size, qreal dpr)

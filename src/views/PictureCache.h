@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/Folder.h"
+#include "catalog/IconFileStamp.h"
 #include "catalog/LaunchItem.h"
 
 #include <QColor>
@@ -8,8 +9,10 @@
 #include <QSizeF>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 // Pictures prepared for drawing, kept by what they show and their pixel size, so that
 // painting a frame only copies pixels: application icons scaled once per size, folder
@@ -25,6 +28,12 @@ public:
     PictureCache& operator=(const PictureCache&) = delete;
 
     QPixmap appIcon(const std::string& path, double size, qreal dpr);
+    // Until this is called, an application icon not looked up yet may be the picture kept
+    // from the last start for its unchanged desktop entry and icon file, which spares the
+    // first frame the theme look-ups. This makes those look-ups and drops each picture
+    // whose icon is now drawn from another file; true when one was dropped, so that what
+    // shows it is made again.
+    bool checkPicturesFoundBeforeLookUp();
     QPixmap folderIcon(const Folder& folder, double size, qreal dpr);
     QPixmap itemIcon(const LaunchItem& item, double size, qreal dpr);
     // A label picture of `frame` plus labelMargin on every side, cut to the name's width
@@ -37,6 +46,7 @@ public:
     void clear()
     {
         m_entries.clear();
+        m_unchecked.clear();
         m_bytes = 0;
     }
     std::size_t count() const { return m_entries.size(); }
@@ -58,7 +68,18 @@ private:
     std::int64_t iconSource(const std::string& path) const;
     void trim();
 
+    // The source of a picture found before its icon was looked up: no icon's cache key.
+    static constexpr std::int64_t uncheckedSource = std::numeric_limits<std::int64_t>::min();
+    struct Unchecked {
+        std::string key;
+        std::string path;
+        int pixels = 0;
+        IconFileStamp drawnFrom;
+    };
+
     std::unordered_map<std::string, Entry> m_entries;
+    std::vector<Unchecked> m_unchecked;
+    bool m_uncheckedAllowed = true;
     std::uint64_t m_uses = 0;
     std::size_t m_budget;
     std::size_t m_bytes = 0;

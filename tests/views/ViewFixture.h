@@ -38,6 +38,8 @@ protected:
     // Creates the view at the given size, shown and presented, the language step done.
     LauncherRootView& makeView(double width = 1920, double height = 1080);
     LauncherRootView& view() { return *m_view; }
+    // Ends the view, as a program ends, before the next makeView().
+    void closeView() { m_view.reset(); }
 
     // Runs pending model changes and the event loop's posted work, without moving time.
     void sync();

@@ -113,6 +113,9 @@ void LauncherApp::start()
 
 void LauncherApp::startDesktopServices()
 {
+    // The first frame may have drawn icons from the last start's pictures before looking
+    // them up; those the theme now draws from another file are made again, and kept so.
+    m_controller->rootView().checkIconsFoundBeforeLookUp();
     // The icons of the first frame are what the next start's first frame needs: those
     // made ahead from here on would only make its reading longer.
     keepIconPictures();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sys/stat.h>
 #include <utime.h>
@@ -19,13 +20,19 @@ protected:
     IconPictureStoreTest()
     {
         writeIcon("<svg>first</svg>");
+        std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=App\nIcon=app\n";
     }
 
     void writeIcon(const std::string& text) { std::ofstream(icon) << text; }
 
-    IconPicture pictureOf(const std::string& file, int edge, char fill = 'x') const
+    IconPicture pictureOf(const std::string& file, int edge, char fill = 'x', std::string forEntry = {}) const
     {
-        return IconPicture {.source = *IconFileStamp::of(file), .edge = edge, .width = edge, .height = edge - 1,
+        return IconPicture {.source = *IconFileStamp::of(file),
+                            .entry = *IconFileStamp::of(forEntry.empty() ? entry : forEntry),
+                            .theme = "Papirus",
+                            .edge = edge,
+                            .width = edge,
+                            .height = edge - 1,
                             .pixels = std::string(static_cast<std::size_t>(edge * (edge - 1) * 4), fill)};
     }
 
@@ -43,6 +50,7 @@ protected:
 
     TempDir home;
     std::string icon = (home / "app.svg").string();
+    std::string entry = (home / "app.desktop").string();
     std::string storePath = (home / "cache" / "Tilewarden" / "icon-pictures").string();
 };
 
@@ -82,6 +90,61 @@ TEST_F(IconPictureStoreTest, AChangedIconFileFindsNothing)
     }
 }
 
+TEST_F(IconPictureStoreTest, AnEntrysPictureIsFoundWithoutTheIconWhileEntryFileAndThemeAreAsTheyWere)
+{
+    const struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::string theme;
+        int edge;
+        bool found;
+    } cases[] = {
+        {"all as it was", [] {}, "Papirus", 96, true},
+        {"another size", [] {}, "Papirus", 48, false},
+        {"another theme", [] {}, "Adwaita", 96, false},
+        {"the icon file rewritten", [this] { writeIcon("<svg>second, longer</svg>"); },
+         "Papirus", 96, false},
+        {"the icon file removed", [this] { fs::remove(icon); }, "Papirus", 96, false},
+        {"the entry edited",
+         [this] { std::ofstream(entry, std::ios::app) << "Comment=now with a comment\n"; },
+         "Papirus", 96, false},
+        {"the entry removed", [this] { fs::remove(entry); }, "Papirus", 96, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeIcon("<svg>first</svg>");
+        std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=App\nIcon=app\n";
+        IconPictureStore store = storedOnce();
+        c.change();
+        const IconPicture* found = store.findForEntry(entry, c.theme, c.edge);
+        EXPECT_EQ(found != nullptr, c.found);
+        if (found != nullptr)
+            EXPECT_EQ(*found, pictureOf(icon, 96));
+        EXPECT_EQ(store.findForEntry((home / "other.desktop").string(), c.theme, c.edge), nullptr);
+    }
+}
+
+TEST_F(IconPictureStoreTest, APictureMadeAfterTheLookUpReplacesTheOneFoundBeforeIt)
+{
+    // The theme now draws the entry's icon from another file: the run that found the old
+    // picture first and then made the right one writes only the right one.
+    const std::string themed = (home / "themed.svg").string();
+    std::ofstream(themed) << "<svg>from a theme that gained this icon</svg>";
+    {
+        IconPictureStore store = storedOnce();
+        ASSERT_NE(store.findForEntry(entry, "Papirus", 96), nullptr);
+        store.add(pictureOf(themed, 96, 'z'));
+        ASSERT_TRUE(store.saveIfChanged());
+    }
+    IconPictureStore next(storePath);
+    ASSERT_TRUE(next.load());
+    const IconPicture* found = next.findForEntry(entry, "Papirus", 96);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->source.path, themed);
+    EXPECT_EQ(found->pixels[0], 'z');
+    EXPECT_EQ(next.find(*IconFileStamp::of(icon), 96), nullptr) << "the old picture is not written again";
+}
+
 TEST_F(IconPictureStoreTest, ADamagedOrForeignFileIsIgnoredAndWrittenAnew)
 {
     const IconPictureStore good = storedOnce();
@@ -118,10 +181,12 @@ TEST_F(IconPictureStoreTest, TheFileIsTheUsersOnlyAndHoldsOnlyWhatThisRunUsedWit
     writeIcon("<svg>first</svg>");
     const std::string other = (home / "other.svg").string();
     std::ofstream(other) << "<svg>other</svg>";
+    const std::string otherEntry = (home / "other.desktop").string();
+    std::ofstream(otherEntry) << "[Desktop Entry]\nType=Application\nName=Other\nIcon=other\n";
     {
         IconPictureStore first(storePath);
         first.add(pictureOf(icon, 96));
-        first.add(pictureOf(other, 96));
+        first.add(pictureOf(other, 96, 'x', otherEntry));
         ASSERT_TRUE(first.saveIfChanged());
     }
     struct stat file {}, folder {};
@@ -144,8 +209,12 @@ TEST_F(IconPictureStoreTest, TheFileIsTheUsersOnlyAndHoldsOnlyWhatThisRunUsedWit
 
     // Pictures beyond the bound are not kept.
     IconPictureStore big(storePath);
-    for (int i = 0; i < 200; ++i)
-        big.add(pictureOf(icon, 256 + i % 2));
+    for (int i = 0; i < 200; ++i) {
+        // Without an entry (as for a bundle), so that no picture replaces another.
+        IconPicture picture = pictureOf(icon, 256 + i % 2);
+        picture.entry = {};
+        big.add(std::move(picture));
+    }
     ASSERT_TRUE(big.saveIfChanged());
     EXPECT_LE(fs::file_size(storePath), IconPictureStore::maxBytes + 4096);
 }
