@@ -114,6 +114,32 @@ bool doubleInto(QPainter& painter, const QImage& picture, const QRegion& region)
     return true;
 }
 
+// The theme's gradient and glow over `area` points, at `ratio` pixels a point. Only
+// pictures are touched: made on any thread.
+QImage overlayFor(QSize pixels, qreal ratio, BackgroundTheme theme, const QRectF& area)
+{
+    QImage overlay = whole_page_image::make(pixels, QImage::Format_ARGB32_Premultiplied);
+    overlay.fill(Qt::transparent);
+    QPainter painter(&overlay);
+    // By hand: a painter scales by a picture's own ratio only above 1.
+    painter.scale(ratio, ratio);
+    const BackgroundLayer::Colors c = BackgroundLayer::colors(theme);
+    QLinearGradient diagonal(area.topLeft(), area.bottomRight());
+    diagonal.setColorAt(0, c.start);
+    diagonal.setColorAt(0.45, c.middle);
+    diagonal.setColorAt(1, c.end);
+    painter.setOpacity(gradientOpacity);
+    painter.fillRect(area, diagonal);
+    painter.setOpacity(1);
+    QRadialGradient glow(QPointF(area.width() / 2, 0), glowRadius);
+    glow.setColorAt(0, painting::white(0.12));
+    glow.setColorAt(1, painting::white(0));
+    painter.fillRect(area, glow);
+    painter.end();
+    dither(overlay);
+    return overlay;
+}
+
 } // namespace
 
 BackgroundLayer::BackgroundLayer(QWidget* parent) : QWidget(parent)
@@ -201,10 +227,61 @@ const QImage& BackgroundLayer::composite()
     return m_composite;
 }
 
+QSize BackgroundLayer::compositeSizeFor(QSize widgetSize, qreal dpr)
+{
+    const QSizeF pixels = QSizeF(widgetSize) * dpr / compositeReduction;
+    return {static_cast<int>(std::ceil(pixels.width())), static_cast<int>(std::ceil(pixels.height()))};
+}
+
 QSize BackgroundLayer::compositeSize() const
 {
-    const QSizeF pixels = QSizeF(size()) * devicePixelRatioF() / compositeReduction;
-    return {static_cast<int>(std::ceil(pixels.width())), static_cast<int>(std::ceil(pixels.height()))};
+    return compositeSizeFor(size(), devicePixelRatioF());
+}
+
+QImage::Format BackgroundLayer::compositeFormat() const
+{
+    // Opaque where it can be: enlarging an opaque picture onto the window is a plain copy,
+    // a translucent one is blended pixel by pixel.
+    const bool translucent = window() != nullptr && window()->testAttribute(Qt::WA_TranslucentBackground);
+    return translucent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+}
+
+void BackgroundLayer::prepareAhead(QSize widgetSize, qreal dpr)
+{
+    if (m_ahead.valid() || !m_overlay.isNull())
+        return;
+    const QSize pixels = compositeSizeFor(widgetSize, dpr);
+    if (pixels.isEmpty())
+        return;
+    const qreal ratio = dpr / compositeReduction;
+    const BackgroundTheme theme = m_theme;
+    const QImage::Format format = compositeFormat();
+    const QRectF area(QPointF(0, 0), QSizeF(widgetSize));
+    m_ahead = std::async(std::launch::async, [=] {
+        Ahead ahead {.pixels = pixels,
+                     .ratio = ratio,
+                     .theme = theme,
+                     .overlay = overlayFor(pixels, ratio, theme, area),
+                     .composite = whole_page_image::make(pixels, format)};
+        // Its memory is taken here, page by page, rather than in the first frame.
+        ahead.composite.fill(0);
+        return ahead;
+    });
+}
+
+void BackgroundLayer::adoptAhead()
+{
+    if (!m_ahead.valid())
+        return;
+    Ahead ahead = m_ahead.get();
+    // Where the size, ratio or theme turned out otherwise, rebuild() makes its own.
+    if (m_overlay.isNull()) {
+        m_overlay = std::move(ahead.overlay);
+        m_overlayTheme = ahead.theme;
+        m_overlayRatio = ahead.ratio;
+    }
+    if (m_composite.isNull())
+        m_composite = std::move(ahead.composite);
 }
 
 void BackgroundLayer::rebuild()
@@ -217,38 +294,19 @@ void BackgroundLayer::rebuild()
         return;
     }
     const QRectF area(QPointF(0, 0), QSizeF(size()));
+    adoptAhead();
 
     // The theme's layers depend only on the size and the theme, not on the desktop
     // behind: made once, they are laid over each new backdrop in one step.
     if (m_overlay.size() != pixels || m_overlayRatio != ratio || m_overlayTheme != m_theme) {
-        m_overlay = whole_page_image::make(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_overlay.fill(Qt::transparent);
+        m_overlay = overlayFor(pixels, ratio, m_theme, area);
         m_overlayTheme = m_theme;
         m_overlayRatio = ratio;
-        QPainter painter(&m_overlay);
-        // By hand: a painter scales by a picture's own ratio only above 1.
-        painter.scale(ratio, ratio);
-        const Colors c = colors(m_theme);
-        QLinearGradient diagonal(area.topLeft(), area.bottomRight());
-        diagonal.setColorAt(0, c.start);
-        diagonal.setColorAt(0.45, c.middle);
-        diagonal.setColorAt(1, c.end);
-        painter.setOpacity(gradientOpacity);
-        painter.fillRect(area, diagonal);
-        painter.setOpacity(1);
-        QRadialGradient glow(QPointF(area.width() / 2, 0), glowRadius);
-        glow.setColorAt(0, painting::white(0.12));
-        glow.setColorAt(1, painting::white(0));
-        painter.fillRect(area, glow);
-        painter.end();
-        dither(m_overlay);
     }
 
-    const bool translucent = window() != nullptr && window()->testAttribute(Qt::WA_TranslucentBackground);
     // Written over the last one where it fits: fresh memory costs a page fault for every
-    // page, a good part of a showing. Opaque where it can be: enlarging an opaque picture
-    // onto the window is a plain copy, a translucent one is blended pixel by pixel.
-    const QImage::Format format = translucent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    // page, a good part of a showing.
+    const QImage::Format format = compositeFormat();
     if (m_composite.size() != pixels || m_composite.format() != format)
         m_composite = whole_page_image::make(pixels, format);
     m_composite.setDevicePixelRatio(1);

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <future>
 #include <vector>
 
 class DesktopBackdropSource;
@@ -31,6 +32,11 @@ public:
     // Where prepareBackdrop() reads the desktop; not owned. Without one, or where it
     // reads nothing, the tint is used.
     void setBackdropSource(DesktopBackdropSource* source) { m_backdropSource = source; }
+    // Starts making, on a thread of its own, what composing at `widgetSize` points and
+    // `dpr` needs whatever the desktop behind: the theme's gradient and glow, and the
+    // memory the composite is written to. A start thus composes its first backdrop with
+    // those ready. Nothing happens once they were made.
+    void prepareAhead(QSize widgetSize, qreal dpr);
     // Reads the screen the launcher is about to cover and blurs it, once per showing.
     // Call it just before the window appears.
     void prepareBackdrop(QScreen* screen);
@@ -57,8 +63,20 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct Ahead {
+        QSize pixels;
+        qreal ratio = 0;
+        BackgroundTheme theme = BackgroundTheme::blue;
+        QImage overlay;
+        QImage composite;
+    };
+
     void rebuild();
+    // What prepareAhead() made, where it fits.
+    void adoptAhead();
+    static QSize compositeSizeFor(QSize widgetSize, qreal dpr);
     QSize compositeSize() const;
+    QImage::Format compositeFormat() const;
     // Takes the desktop averaged down to an eighth of its size, and blurs it.
     void setReducedBackdrop(QImage reduced);
 
@@ -73,4 +91,5 @@ private:
     std::vector<std::uint32_t> m_scratch;
     bool m_stale = true;
     DesktopBackdropSource* m_backdropSource = nullptr;
+    std::future<Ahead> m_ahead; // last: a thread still making it is waited for first
 };

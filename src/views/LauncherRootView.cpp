@@ -135,6 +135,11 @@ bool LauncherRootView::hasBackdrop() const
     return m_background->hasBackdrop();
 }
 
+void LauncherRootView::prepareBackgroundAhead(QSize size, qreal dpr)
+{
+    m_background->prepareAhead(size, dpr);
+}
+
 void LauncherRootView::prepareToPresent()
 {
     // Also before the window is first shown: the model learns the size the window's

@@ -65,6 +65,9 @@ public:
     // Makes the pictures of the tiles on screen before the content is presented, so
     // that the first frames of its fade-in do not wait for them.
     void prepareToPresent();
+    // Starts making what the background of a view of `size` points at `dpr` needs
+    // whatever the desktop behind, on a thread of its own while the program starts.
+    void prepareBackgroundAhead(QSize size, qreal dpr);
     void focusSearchField();
     // Opens the settings menu under its button, as pressing the button does.
     void openSettingsMenu();

@@ -155,6 +155,39 @@ TEST_F(Background, DrawsTheSamePictureIntoMemoryAsThroughAPainter)
     EXPECT_EQ(differences, 0);
 }
 
+TEST_F(Background, WhatIsMadeAheadComposesTheSamePictureWhateverTheLayerTurnsOutToBe)
+{
+    QImage desktop(640, 360, QImage::Format_RGB32);
+    desktop.fill(QColor(30, 120, 60));
+    QPainter(&desktop).fillRect(QRect(0, 180, 640, 180), QColor(220, 200, 40));
+    const auto composed = [&](QSize size, BackgroundTheme theme, std::optional<QSize> ahead) {
+        BackgroundLayer layer;
+        if (ahead)
+            layer.prepareAhead(*ahead, 1.0);
+        layer.setTheme(theme);
+        layer.resize(size);
+        layer.setBackdrop(desktop, false);
+        return layer.composite().copy();
+    };
+    const struct Case {
+        const char* name;
+        QSize size;
+        BackgroundTheme theme;
+        QSize ahead;
+    } cases[] = {
+        {"as made ahead", {640, 360}, BackgroundTheme::blue, {640, 360}},
+        {"another theme chosen meanwhile", {640, 360}, BackgroundTheme::green, {640, 360}},
+        {"another size", {800, 450}, BackgroundTheme::purple, {640, 360}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage expected = composed(c.size, c.theme, std::nullopt);
+        const QImage actual = composed(c.size, c.theme, c.ahead);
+        ASSERT_EQ(actual.size(), expected.size());
+        EXPECT_EQ(actual, expected);
+    }
+}
+
 // The layer shows whatever desktop its source reads (on X11 that is the shell's screen
 // grab, tested with the shell): a full-size copy and one the source already reduced
 // compose alike, and a source that reads nothing leaves the tint.

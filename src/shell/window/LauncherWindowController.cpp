@@ -141,6 +141,10 @@ LauncherWindowController::LauncherWindowController(LauncherModel& model, Prefere
     m_rootView = new LauncherRootView(m_model, preferences, m_window.get());
     m_rootView->setBackdropSource(m_desktopBackdrop.get());
     m_window->setContent(m_rootView);
+    // The launcher covers a whole screen, most likely this one: its background's parts
+    // that do not depend on the desktop are made meanwhile.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        m_rootView->prepareBackgroundAhead(screen->geometry().size(), screen->devicePixelRatio());
 
     m_opacityAnimation->setDuration(static_cast<int>(fadeDuration * 1000));
     connect(m_opacityAnimation, &QVariantAnimation::valueChanged, this,
