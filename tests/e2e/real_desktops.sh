@@ -41,7 +41,21 @@ fatal() {
   show_logs
   return 1
 }
-picture() { "$probe" save "$artifacts/$desktop-$1.png" || fail "could not save the picture $1"; }
+# The screen saved as $artifacts/$desktop-$1.png once it stopped changing (a fade is over):
+# taken again until two pictures a tenth of a second apart are the same, for at most
+# three seconds, after which the last one is kept.
+picture() {
+  local file="$artifacts/$desktop-$1.png" last="$work/picture-last.png"
+  "$probe" save "$last" || { fail "could not save the picture $1"; return; }
+  same_as_last() {
+    "$probe" save "$file" || return 2
+    cmp -s "$file" "$last" && return 0
+    cp "$file" "$last"
+    return 1
+  }
+  poll_interval=0.1 wait_for 3 same_as_last
+  [[ -s "$file" ]] || fail "could not save the picture $1"
+}
 
 # --- a desktop: display, session bus, window manager, tray ---------------------------------------
 desktop_pids=()
