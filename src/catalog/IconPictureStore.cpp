@@ -190,6 +190,18 @@ void IconPictureStore::add(IconPicture picture)
     m_changed = true;
 }
 
+void IconPictureStore::remove(const std::string& entryPath, int edge)
+{
+    std::erase_if(m_kept, [&](const Kept& kept) {
+        if (kept.picture.edge != edge || kept.picture.entry.path.empty() || kept.picture.entry.path != entryPath)
+            return false;
+        if (kept.used)
+            m_usedBytes -= bytesOf(kept.picture);
+        m_changed = true;
+        return true;
+    });
+}
+
 bool IconPictureStore::saveIfChanged()
 {
     const bool dropsUnused = std::any_of(m_kept.begin(), m_kept.end(), [](const Kept& kept) { return !kept.used; });

@@ -49,6 +49,9 @@ public:
     // Adds a picture made this run, while there is room. It replaces what was kept for
     // the same entry at the same size.
     void add(IconPicture picture);
+    // Forgets the entry's picture at `edge` pixels: found before a look-up that then
+    // showed it to be another file's.
+    void remove(const std::string& entryPath, int edge);
     // Writes what this run found and added, when that differs from what was read. The
     // folder and the file are the user's only: the pictures show which programs are
     // installed.

@@ -77,6 +77,12 @@ bool KeptIconPictures::drawsFrom(const std::string& appPath, QSize source, const
     return drawn && *drawn == file.path && IconFileStamp::of(*drawn) == file;
 }
 
+void KeptIconPictures::forget(const std::string& appPath, int pixels)
+{
+    if (m_store != nullptr)
+        m_store->remove(appPath, pixels);
+}
+
 QImage KeptIconPictures::imageOf(const IconPicture& kept)
 {
     QImage image(kept.width, kept.height, QImage::Format_ARGB32_Premultiplied);

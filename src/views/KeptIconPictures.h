@@ -48,6 +48,9 @@ public:
     // Whether the application's icon, now looked up, is drawn at `source` from `file` as
     // it is now.
     bool drawsFrom(const std::string& appPath, QSize source, const IconFileStamp& file) const;
+    // Keeps nothing more for the application at `pixels`: what was found for it before
+    // the look-up is not its picture.
+    void forget(const std::string& appPath, int pixels);
     // Keeps a picture just made.
     void keep(const std::string& appPath, QSize source, int pixels, const QPixmap& picture);
 

@@ -132,6 +132,8 @@ bool PictureCache::checkPicturesFoundBeforeLookUp()
             found->second.source = icon.cacheKey();
             continue;
         }
+        // Not written for the next start either, even if nothing draws it again first.
+        KeptIconPictures::shared().forget(unchecked.path, unchecked.pixels);
         m_bytes -= bytesOf(found->second.pixmap);
         m_entries.erase(found);
         dropped = true;

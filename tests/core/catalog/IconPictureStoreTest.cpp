@@ -118,8 +118,9 @@ TEST_F(IconPictureStoreTest, AnEntrysPictureIsFoundWithoutTheIconWhileEntryFileA
         c.change();
         const IconPicture* found = store.findForEntry(entry, c.theme, c.edge);
         EXPECT_EQ(found != nullptr, c.found);
-        if (found != nullptr)
+        if (found != nullptr) {
             EXPECT_EQ(*found, pictureOf(icon, 96));
+        }
         EXPECT_EQ(store.findForEntry((home / "other.desktop").string(), c.theme, c.edge), nullptr);
     }
 }
@@ -143,6 +144,21 @@ TEST_F(IconPictureStoreTest, APictureMadeAfterTheLookUpReplacesTheOneFoundBefore
     EXPECT_EQ(found->source.path, themed);
     EXPECT_EQ(found->pixels[0], 'z');
     EXPECT_EQ(next.find(*IconFileStamp::of(icon), 96), nullptr) << "the old picture is not written again";
+}
+
+TEST_F(IconPictureStoreTest, AnEntrysPictureFoundAndThenForgottenIsNotWrittenAgain)
+{
+    {
+        IconPictureStore store = storedOnce();
+        ASSERT_NE(store.findForEntry(entry, "Papirus", 96), nullptr);
+        store.remove(entry, 96);
+        EXPECT_EQ(store.findForEntry(entry, "Papirus", 96), nullptr);
+        ASSERT_TRUE(store.saveIfChanged());
+    }
+    IconPictureStore next(storePath);
+    next.load();
+    EXPECT_EQ(next.findForEntry(entry, "Papirus", 96), nullptr);
+    EXPECT_EQ(next.find(*IconFileStamp::of(icon), 96), nullptr);
 }
 
 TEST_F(IconPictureStoreTest, ADamagedOrForeignFileIsIgnoredAndWrittenAnew)
