@@ -71,6 +71,12 @@ make_home() {
     printf '[Desktop Entry]\nType=Application\nName=%s Tool\nExec=%s\nIcon=utilities-terminal\nStartupNotify=true\n' \
       "$name" "$home/bin/$name.sh" >"$apps/$(echo "$name" | tr 'A-Z' 'a-z').desktop"
   done
+  # The system's icon themes, settings schemas and file types without its applications: the
+  # launcher lists the fixtures alone, whatever else is installed.
+  mkdir -p "$home/system"
+  for shared in icons glib-2.0 mime pixmaps; do
+    [[ -e "/usr/share/$shared" ]] && ln -s "/usr/share/$shared" "$home/system/$shared"
+  done
   cp "$program" "$home/bin/tilewarden"
   cp "$clicker" "$home/bin/wayland_click"
   [[ "$owner" == "$(id -un)" ]] || chown -R "$owner" "$home"
@@ -109,7 +115,7 @@ weston_shot() {
   after=$(ls "$work"/shots/wayland-screenshot-*.png 2>/dev/null | head -n1)
   [[ -n "$after" ]] && mv "$after" "$artifacts/$name.png"
 }
-weston_tilewarden() { "${weston_env[@]}" "$weston_home/bin/tilewarden" "$@"; }
+weston_tilewarden() { "${weston_env[@]}" XDG_DATA_DIRS="$weston_home/system" "$weston_home/bin/tilewarden" "$@"; }
 
 # The desktop shell draws its panel a moment after weston starts, and in more than one
 # frame: the panel counts as drawn once two pictures in a row agree.
@@ -213,7 +219,7 @@ stop_keyboard() {
   kill "$keyboard_pid" 2>/dev/null
 }
 start_keyboard
-sway_tilewarden() { sway_run "$sway_home/bin/tilewarden" "$@"; }
+sway_tilewarden() { sway_run XDG_DATA_DIRS="$sway_home/system" "$sway_home/bin/tilewarden" "$@"; }
 sway_shot() { sway_run grim "$sway_home/shot.png" 2>/dev/null && cp "$sway_home/shot.png" "$artifacts/$1.png"; }
 wallpaper_shown() {
   sway_shot sway-desktop || return 1
