@@ -81,6 +81,12 @@ std::size_t bytesOf(const IconPicture& picture)
     return picture.pixels.size() + picture.source.path.size() + picture.entry.path.size() + picture.theme.size();
 }
 
+// Whether `picture` is the one kept for the desktop entry at `entryPath` at `edge` pixels.
+bool isEntrysPicture(const IconPicture& picture, const std::string& entryPath, int edge)
+{
+    return picture.edge == edge && !entryPath.empty() && picture.entry.path == entryPath;
+}
+
 void putStamp(std::string& out, const IconFileStamp& stamp)
 {
     putBytes(out, stamp.path);
@@ -154,7 +160,7 @@ const IconPicture* IconPictureStore::findForEntry(const std::string& entryPath, 
 {
     for (Kept& kept : m_kept) {
         const IconPicture& picture = kept.picture;
-        if (picture.edge != edge || picture.entry.path.empty() || picture.entry.path != entryPath)
+        if (!isEntrysPicture(picture, entryPath, edge))
             continue;
         if (picture.theme != theme || IconFileStamp::of(entryPath) != picture.entry
             || IconFileStamp::of(picture.source.path) != picture.source)
@@ -170,18 +176,10 @@ void IconPictureStore::add(IconPicture picture)
     // What was kept for the same entry at this size is replaced, even when this run used
     // it: it was found before the look-up that this picture comes from. A picture of an
     // older version of the same file at the same size goes too.
-    std::erase_if(m_kept, [&](const Kept& kept) {
+    eraseKept([&](const Kept& kept) {
         const IconPicture& old = kept.picture;
-        if (old.edge != picture.edge)
-            return false;
-        const bool sameEntry = !picture.entry.path.empty() && old.entry.path == picture.entry.path;
-        const bool olderFile = old.source.path == picture.source.path && !kept.used;
-        if (!sameEntry && !olderFile)
-            return false;
-        if (kept.used)
-            m_usedBytes -= bytesOf(old);
-        m_changed = true;
-        return true;
+        return isEntrysPicture(old, picture.entry.path, picture.edge)
+               || (old.edge == picture.edge && old.source.path == picture.source.path && !kept.used);
     });
     if (m_usedBytes + bytes > maxBytes)
         return;
@@ -192,8 +190,13 @@ void IconPictureStore::add(IconPicture picture)
 
 void IconPictureStore::remove(const std::string& entryPath, int edge)
 {
+    eraseKept([&](const Kept& kept) { return isEntrysPicture(kept.picture, entryPath, edge); });
+}
+
+void IconPictureStore::eraseKept(const std::function<bool(const Kept&)>& matches)
+{
     std::erase_if(m_kept, [&](const Kept& kept) {
-        if (kept.picture.edge != edge || kept.picture.entry.path.empty() || kept.picture.entry.path != entryPath)
+        if (!matches(kept))
             return false;
         if (kept.used)
             m_usedBytes -= bytesOf(kept.picture);

@@ -3,6 +3,7 @@
 #include "catalog/IconFileStamp.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,8 @@ private:
     std::string m_path;
     // Counts the picture among those this run used, which are written.
     const IconPicture* use(Kept& kept);
+    // Drops the pictures that match, and what they counted.
+    void eraseKept(const std::function<bool(const Kept&)>& matches);
 
     std::vector<Kept> m_kept;
     std::size_t m_usedBytes = 0;

@@ -258,8 +258,7 @@ void BackgroundLayer::prepareAhead(QSize widgetSize, qreal dpr)
     const QImage::Format format = compositeFormat();
     const QRectF area(QPointF(0, 0), QSizeF(widgetSize));
     m_ahead = std::async(std::launch::async, [=] {
-        Ahead ahead {.pixels = pixels,
-                     .ratio = ratio,
+        Ahead ahead {.ratio = ratio,
                      .theme = theme,
                      .overlay = overlayFor(pixels, ratio, theme, area),
                      .composite = whole_page_image::make(pixels, format)};

@@ -64,7 +64,6 @@ protected:
 
 private:
     struct Ahead {
-        QSize pixels;
         qreal ratio = 0;
         BackgroundTheme theme = BackgroundTheme::blue;
         QImage overlay;
