@@ -17,6 +17,10 @@ QPixmap AppIconImage::render(qreal dpr) const
 
 QSize AppIconImage::sourceSize(const QIcon& icon, int pixels)
 {
+    // A drawing is drawn at the size shown: sharper than a larger picture shrunk, and
+    // nothing larger is made on the way.
+    if (drawnAtAnySize(icon))
+        return {pixels, pixels};
     // The smallest offered size that is not smaller than wanted, else the largest.
     QSize source;
     QSize largest;
@@ -30,6 +34,14 @@ QSize AppIconImage::sourceSize(const QIcon& icon, int pixels)
     if (!source.isValid())
         source = largest.isValid() && largest.width() > pixels ? largest : QSize(pixels, pixels);
     return source;
+}
+
+bool AppIconImage::drawnAtAnySize(const QIcon& icon)
+{
+    // Far beyond any folder of pictures a theme has: only a drawing offers it.
+    constexpr int probe = 4096;
+    const QSize offered = icon.actualSize(QSize(probe, probe));
+    return std::max(offered.width(), offered.height()) == probe;
 }
 
 QPixmap AppIconImage::fit(const QIcon& icon, int pixels)

@@ -15,10 +15,12 @@ struct AppIconImage {
 
     QPixmap render(qreal dpr) const;
 
-    // The best picture of `icon` that fits `pixels` × `pixels`: taken at the nearest
-    // size the icon offers at or above it, reduced in halving steps for quality, and
-    // enlarged only when the icon has nothing that big.
+    // The best picture of `icon` that fits `pixels` × `pixels`: a drawing (SVG) drawn at
+    // that size; else taken at the nearest size the icon offers at or above it, reduced
+    // in halving steps for quality, and enlarged only when the icon has nothing that big.
     static QPixmap fit(const QIcon& icon, int pixels);
     // The size fit() asks `icon` for.
     static QSize sourceSize(const QIcon& icon, int pixels);
+    // True when `icon` is drawn at whatever size it is asked for.
+    static bool drawnAtAnySize(const QIcon& icon);
 };

@@ -1,4 +1,5 @@
 // Application icons from desktop entries, the icon theme and bundles, fitted once per size.
+#include "views/ScopedIconTheme.h"
 #include "views/ViewFixture.h"
 
 #include "platform/qt/DesktopIcons.h"
@@ -9,7 +10,9 @@
 #include <QIcon>
 #include <QImage>
 #include <QImageWriter>
+#include <QPainter>
 #include <QPixmap>
+#include <QSvgRenderer>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +94,42 @@ TEST_F(DesktopIcons, FindsABundlesIcnsFile)
     ASSERT_TRUE(image.save(QString::fromStdString((bundle / "Contents/Resources/ToolIcon.icns").string()), "icns"));
     EXPECT_EQ(desktop_icons::iconFileOfBundle(bundle.string()), (bundle / "Contents/Resources/ToolIcon.icns").string());
     EXPECT_EQ(middle(fetch(bundle.string())), QColor(Qt::blue).rgb());
+}
+
+// A theme's SVG icon is drawn at the size shown, the way a single SVG file is, not drawn
+// at the size of the theme's folder and shrunk: stripes one pixel wide at the tile's size
+// stay crisp, where shrinking a picture of 128 pixels to 120 blurs them.
+TEST_F(DesktopIcons, DrawsAThemesSvgIconAtTheSizeShown)
+{
+    ScopedIconTheme keptTheme;
+    const auto folder = home / "icons/Striped";
+    std::filesystem::create_directories(folder / "64x64/apps");
+    std::filesystem::create_directories(folder / "128x128/apps");
+    std::ofstream(folder / "index.theme") << "[Icon Theme]\nName=Striped\nDirectories=64x64/apps,128x128/apps\n\n"
+                                             "[64x64/apps]\nSize=64\nType=Fixed\n\n[128x128/apps]\nSize=128\nType=Fixed\n";
+    std::string stripes;
+    for (int x = 0; x < 120; x += 2)
+        stripes += "<rect x=\"" + std::to_string(x) + "\" width=\"1\" height=\"120\" fill=\"#000\"/>";
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"120\" height=\"120\" viewBox=\"0 0 120 120\">"
+                            "<rect width=\"120\" height=\"120\" fill=\"#fff\"/>" + stripes + "</svg>";
+    for (const char* size : {"64x64", "128x128"})
+        std::ofstream(folder / size / "apps/striped.svg") << svg;
+    QIcon::setThemeSearchPaths({QString::fromStdString((home / "icons").string())});
+    QIcon::setThemeName(QStringLiteral("Striped"));
+
+    const QIcon icon = fetch(entry("Striped", "striped"));
+    ASSERT_FALSE(icon.isNull()) << "the theme's SVG icon is found";
+    const QImage fitted = AppIconImage::fit(icon, 120).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(fitted.size(), QSize(120, 120));
+
+    QImage expected(120, 120, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::transparent);
+    QSvgRenderer renderer(QByteArray::fromStdString(svg));
+    QPainter painter(&expected);
+    renderer.render(&painter);
+    painter.end();
+    for (int x = 0; x < 120; ++x)
+        ASSERT_EQ(fitted.pixel(x, 60), expected.pixel(x, 60)) << "column " << x;
 }
 
 TEST_F(DesktopIcons, FitsAnIconIntoItsSquareOnce)

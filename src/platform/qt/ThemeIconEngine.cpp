@@ -1,11 +1,44 @@
 #include "platform/qt/ThemeIconEngine.h"
 
 #include <QIcon>
+#include <QImage>
 #include <QPainter>
 #include <QPaintDevice>
+#include <QSvgRenderer>
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+bool isVectorFile(const QString& file)
+{
+    return file.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)
+           || file.endsWith(QLatin1String(".svgz"), Qt::CaseInsensitive)
+           || file.endsWith(QLatin1String(".svg.gz"), Qt::CaseInsensitive);
+}
+
+// An SVG file drawn straight at `size`, centred with its proportions kept. Qt's own
+// engine for it keeps the file's text and each picture it drew in the program's picture
+// cache, a second copy of every icon that the caller keeps anyway; nothing of it stays
+// here. A null picture where the file cannot be read.
+QPixmap drawVector(const QString& file, const QSize& size)
+{
+    QSvgRenderer renderer(file);
+    if (!renderer.isValid() || size.isEmpty())
+        return {};
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QSizeF drawn = renderer.defaultSize().isEmpty() ? QSizeF(size) : QSizeF(renderer.defaultSize());
+    drawn.scale(QSizeF(size), Qt::KeepAspectRatio);
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(QPointF((size.width() - drawn.width()) / 2, (size.height() - drawn.height()) / 2),
+                                     drawn));
+    painter.end();
+    return QPixmap::fromImage(std::move(image));
+}
+
+} // namespace
 
 ThemeIconEngine::ThemeIconEngine(Info info) : m_info(std::move(info)) { }
 
@@ -30,7 +63,13 @@ QPixmap ThemeIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon
 {
     const int integerScale = static_cast<int>(std::ceil(scale));
     QIconLoaderEngineEntry* entry = QIconLoaderEngine::entryForSize(*m_info, size / integerScale, integerScale);
-    return entry != nullptr ? entry->pixmap(size, mode, state) : QPixmap();
+    if (entry == nullptr)
+        return {};
+    if (mode == QIcon::Normal && isVectorFile(entry->filename)) {
+        if (QPixmap drawn = drawVector(entry->filename, size); !drawn.isNull())
+            return drawn;
+    }
+    return entry->pixmap(size, mode, state);
 }
 
 QSize ThemeIconEngine::actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state)
@@ -39,7 +78,7 @@ QSize ThemeIconEngine::actualSize(const QSize& size, QIcon::Mode mode, QIcon::St
     if (entry == nullptr)
         return {0, 0};
     const QIconDirInfo& dir = entry->dir;
-    if (dir.type == QIconDirInfo::Scalable)
+    if (dir.type == QIconDirInfo::Scalable || isVectorFile(entry->filename))
         return size;
     if (dir.type == QIconDirInfo::Fallback)
         return QIcon(entry->filename).actualSize(size, mode, state);
