@@ -287,11 +287,19 @@ void LauncherRootView::updateTiles(const std::optional<AnimationCurve>& curve, d
     prepareTileArt();
     m_pageDots->setPages(m_model.pageCount(displayed), m_model.page());
 
-    // Two pages further on either side, so that turning pages never waits for icons.
+    // Two pages further on either side, so that turning pages never waits for icons;
+    // from the first turn on. The pages on either side are laid out, and their pictures
+    // made, anyway: a first turn has its page ready, and someone who opens what they
+    // want from the first page holds no pictures of pages they never see.
     m_warmList.clear();
     const long long perPage = m_metrics.perPage();
     const long long page = m_model.page();
+    if (!m_firstPage)
+        m_firstPage = page;
+    const bool turning = page != *m_firstPage;
     for (const long long p : {page + 2, page - 2}) {
+        if (!turning)
+            break;
         const long long first = p * perPage;
         if (p < 0 || first >= static_cast<long long>(displayed.size()))
             continue;

@@ -167,6 +167,8 @@ private:
     QRectF m_floatingPainted;
     // Items of the pages beyond the laid-out ones, whose pictures are made ahead.
     std::vector<std::pair<LaunchItem, std::string>> m_warmList;
+    // The page the grid first showed; pages are made ahead once another one is shown.
+    std::optional<long long> m_firstPage;
     QTimer* m_warmTimer;
     // Pictures to make ahead wait for the fade-in to end.
     bool m_warmingHeld = false;

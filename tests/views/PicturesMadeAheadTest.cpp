@@ -1,6 +1,7 @@
-// The pictures of the pages two away are made between frames, ahead of need, but not
-// while the launcher fades in: then every frame draws the whole window, and pictures
-// made ahead would only hold those frames up.
+// The pictures of the pages beside the one shown, and from the first turn of a page on
+// of the pages two away, are made between frames, ahead of need, but not while the
+// launcher fades in: then every frame draws the whole window, and pictures made ahead
+// would only hold those frames up.
 #include "views/ViewFixture.h"
 
 #include "catalog/IconCache.h"
@@ -63,9 +64,17 @@ TEST_F(PicturesMadeAhead, WaitForTheFadeInToEnd)
 
     finishAnimations();
     // A few milliseconds of pictures at a time, each on a turn of the event loop.
-    for (int turn = 0; turn < 100 && fetchedOfPage(2) < 35; ++turn)
+    for (int turn = 0; turn < 100 && fetchedOfPage(1) < 35; ++turn)
         sync();
-    EXPECT_EQ(fetchedOfPage(2), 35) << "the fade is over: the pages two away are made ahead";
+    EXPECT_EQ(fetchedOfPage(1), 35) << "the fade is over: the next page is made ahead";
+    EXPECT_EQ(fetchedOfPage(2), 0) << "two pages away before any page was turned";
+
+    model().goToPage(1);
+    finishAnimations();
+    for (int turn = 0; turn < 100 && (fetchedOfPage(2) < 35 || fetchedOfPage(3) < 35); ++turn)
+        sync();
+    EXPECT_EQ(fetchedOfPage(2), 35) << "the page beside the one turned to";
+    EXPECT_EQ(fetchedOfPage(3), 35) << "a page was turned: the pages two away are made ahead";
 }
 
 } // namespace
