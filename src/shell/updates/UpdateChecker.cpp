@@ -50,9 +50,7 @@ UpdateChecker::UpdateChecker(PreferencesStore& preferences, MainQueue& mainQueue
     , m_dialogs(dialogs)
     , m_flows(flows)
     , m_options(std::move(options))
-    , m_network(new QNetworkAccessManager(this))
 {
-    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
 UpdateChecker::~UpdateChecker()
@@ -153,6 +151,12 @@ void UpdateChecker::fetch(Kind kind)
             return;
         m_request->disconnect(this);
         static_cast<QNetworkReply*>(m_request.data())->abort();
+    }
+    // Made for the first check, not at start: most starts check nothing, and the
+    // network's machinery is a megabyte of memory once it is set up.
+    if (m_network == nullptr) {
+        m_network = new QNetworkAccessManager(this);
+        m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     }
     m_network->setProxy(isLoopback(url) ? QNetworkProxy(QNetworkProxy::NoProxy) : QNetworkProxy());
 

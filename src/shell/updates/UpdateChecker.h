@@ -97,7 +97,7 @@ private:
     DialogPresenter& m_dialogs;
     std::set<std::string>& m_flows;
     Options m_options;
-    QNetworkAccessManager* m_network; // owned by this
+    QNetworkAccessManager* m_network = nullptr; // owned by this; made for the first check
     QPointer<QObject> m_request;
     WorkItemHandle m_scheduled;
     // Deferred work holds this weakly, so it does nothing once the checker is gone.
