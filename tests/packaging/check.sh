@@ -55,6 +55,7 @@ dpkg_root -i "$deb" >"$work/dpkg.log" 2>&1 || fatal "dpkg -i failed: $(cat "$wor
 
 expected_files=(
   usr/bin/tilewarden
+  usr/lib/tilewarden/modules/tilewarden-network.so
   usr/share/applications/tilewarden.desktop
   usr/share/metainfo/io.github.tilewarden.tilewarden.metainfo.xml
   usr/share/man/man1/tilewarden.1.gz
@@ -73,12 +74,21 @@ for size in 16 48 256; do
 done
 # Nothing of the build or of the tests comes along.
 unexpected=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' \
-  | grep -Ev '^\./usr/(bin/tilewarden|share/(applications|metainfo|man/man1|doc/tilewarden|icons/hicolor)/)' || true)
+  | grep -Ev '^\./usr/(bin/tilewarden|lib/tilewarden/modules/tilewarden-network\.so|share/(applications|metainfo|man/man1|doc/tilewarden|icons/hicolor)/)' || true)
 [[ -z "$unexpected" ]] || fail "the package carries files it should not: $unexpected"
 
 # --- the installed program -----------------------------------------------------------------------
 program=$root/usr/bin/tilewarden
 readelf -d "$program" | grep -Eq 'R(UN)?PATH' && fail "the program has a run path: $(readelf -d "$program" | grep -E 'R(UN)?PATH')"
+# The network library is the module's alone, which the program loads for its first update
+# check from the library folder beside its own.
+module=$root/usr/lib/tilewarden/modules/tilewarden-network.so
+readelf -d "$program" | grep -q 'NEEDED.*libQt6Network' && fail "the program itself links Qt Network"
+readelf -d "$module" | grep -q 'NEEDED.*libQt6Network' || fail "the network module does not link Qt Network"
+readelf -d "$module" | grep -Eq 'R(UN)?PATH' && fail "the network module has a run path"
+nm -D --defined-only "$module" | grep -q ' T tilewarden_make_feed_download$' \
+  || fail "the network module does not offer tilewarden_make_feed_download"
+grep -q ', stripped' <<<"$(file -b "$module")" || fail "the network module is not stripped: $(file -b "$module")"
 # Run away from the build tree, with a home of its own and no display: the commands that
 # only print must not need one.
 mkdir -p "$work/home" "$work/runtime"

@@ -3,12 +3,13 @@
 #include "platform/linux/PeerCredentials.h"
 #include "shell/instance/InstanceSocket.h"
 
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -16,10 +17,90 @@
 
 namespace {
 
-// A peer that has not sent its whole request by then is dropped.
+// A peer that has not sent its whole request by then is dropped, and one that does not
+// take its reply within this long is not waited for.
 constexpr int requestTimeoutMs = 10000;
+constexpr int replyTimeoutMs = 2000;
+
+// Writes all of `bytes`, waiting for a slow reader; false when the peer went away or
+// took longer than replyTimeoutMs between two writes.
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+            continue;
+        }
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd entry {fd, POLLOUT, 0};
+            if (::poll(&entry, 1, replyTimeoutMs) > 0)
+                continue;
+        }
+        return false;
+    }
+    return true;
+}
 
 } // namespace
+
+// One peer's connection: its request read as it arrives, the reply written, closed.
+class InstanceServer::Connection final : public QObject {
+public:
+    Connection(int fd, InstanceServer& server) : QObject(&server), m_fd(fd), m_server(server)
+    {
+        m_readable = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(m_readable, &QSocketNotifier::activated, this, &Connection::read);
+        auto* timeout = new QTimer(this);
+        timeout->setSingleShot(true);
+        connect(timeout, &QTimer::timeout, this, &Connection::close);
+        timeout->start(requestTimeoutMs);
+    }
+    ~Connection() override { ::close(m_fd); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+private:
+    void read()
+    {
+        char buffer[4096];
+        bool ended = false; // the peer sent all it will, or the socket failed
+        for (;;) {
+            const ssize_t got = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (got > 0) {
+                m_reader.append(std::string_view(buffer, static_cast<std::size_t>(got)));
+                continue;
+            }
+            if (got < 0 && errno == EINTR)
+                continue;
+            ended = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+            break;
+        }
+        const auto body = m_reader.failed() ? std::nullopt : m_reader.next();
+        if (!body) {
+            if (ended || m_reader.failed())
+                close();
+            return;
+        }
+        // One request per connection: whatever follows it is ignored.
+        m_readable->setEnabled(false);
+        writeAll(m_fd, instance_protocol::encode(m_server.answer(*body)));
+        close();
+    }
+
+    void close()
+    {
+        m_readable->setEnabled(false);
+        deleteLater();
+    }
+
+    int m_fd; // owned
+    InstanceServer& m_server;
+    QSocketNotifier* m_readable;
+    instance_protocol::MessageReader m_reader;
+};
 
 Expected<std::unique_ptr<InstanceServer>> InstanceServer::listen(const std::string& path, Handler handler,
                                                                  uid_t allowedUser)
@@ -59,32 +140,25 @@ Expected<std::unique_ptr<InstanceServer>> InstanceServer::listen(const std::stri
     struct stat info {};
     ::stat(path.c_str(), &info);
 
-    auto* server = new QLocalServer;
-    if (!server->listen(fd)) {
-        delete server;
-        ::close(fd);
-        ::unlink(path.c_str());
-        return Error {"cannot listen at " + path};
-    }
-    return std::unique_ptr<InstanceServer>(
-        new InstanceServer(server, std::move(handler), allowedUser, path, info.st_ino));
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    return std::unique_ptr<InstanceServer>(new InstanceServer(fd, std::move(handler), allowedUser, path, info.st_ino));
 }
 
-InstanceServer::InstanceServer(QLocalServer* server, Handler handler, uid_t allowedUser, std::string path,
-                               ino_t inode)
-    : m_server(server)
+InstanceServer::InstanceServer(int listening, Handler handler, uid_t allowedUser, std::string path, ino_t inode)
+    : m_listening(listening)
+    , m_accepting(new QSocketNotifier(listening, QSocketNotifier::Read, this))
     , m_handler(std::move(handler))
     , m_allowedUser(allowedUser)
     , m_path(std::move(path))
     , m_inode(inode)
 {
-    m_server->setParent(this);
-    connect(m_server, &QLocalServer::newConnection, this, &InstanceServer::accept);
+    connect(m_accepting, &QSocketNotifier::activated, this, &InstanceServer::accept);
 }
 
 InstanceServer::~InstanceServer()
 {
-    m_server->close();
+    m_accepting->setEnabled(false);
+    ::close(m_listening);
     // Remove the file only while it is still ours: a later launcher may have replaced it.
     struct stat info {};
     if (::stat(m_path.c_str(), &info) == 0 && info.st_ino == m_inode)
@@ -93,49 +167,29 @@ InstanceServer::~InstanceServer()
 
 void InstanceServer::accept()
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        socket->setParent(this);
-        if (peerUid(static_cast<int>(socket->socketDescriptor())) != m_allowedUser) {
-            socket->abort();
-            socket->deleteLater();
+    for (;;) {
+        const int fd = ::accept4(m_listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return; // none waiting (EAGAIN), or out of descriptors until one closes
+        }
+        if (peerUid(fd) != m_allowedUser) {
+            ::close(fd);
             continue;
         }
-        serve(socket);
+        new Connection(fd, *this);
     }
 }
 
-void InstanceServer::serve(QLocalSocket* socket)
+instance_protocol::Reply InstanceServer::answer(std::string_view body) const
 {
-    auto reader = std::make_shared<instance_protocol::MessageReader>();
-    auto* timeout = new QTimer(socket);
-    timeout->setSingleShot(true);
-    connect(timeout, &QTimer::timeout, socket, [socket] { socket->abort(); });
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, socket, [this, socket, reader, timeout] {
-        const QByteArray bytes = socket->readAll();
-        reader->append(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-        if (reader->failed()) {
-            socket->abort();
-            return;
-        }
-        const auto body = reader->next();
-        if (!body)
-            return;
-        timeout->stop();
-        // One request per connection: whatever follows it is ignored.
-        disconnect(socket, &QLocalSocket::readyRead, socket, nullptr);
-        instance_protocol::Reply reply;
-        if (const auto request = instance_protocol::decodeRequest(*body); !request)
-            reply = {1, std::string(instance_protocol::malformedRequest), {}};
-        else if (request->command == "ping")
-            reply = {};
-        else if (m_handler)
-            reply = m_handler(*request);
-        else
-            reply = {1, "the launcher is still starting", {}};
-        const std::string out = instance_protocol::encode(reply);
-        socket->write(out.data(), static_cast<qint64>(out.size()));
-        socket->disconnectFromServer();
-    });
-    timeout->start(requestTimeoutMs);
+    const auto request = instance_protocol::decodeRequest(body);
+    if (!request)
+        return {1, std::string(instance_protocol::malformedRequest), {}};
+    if (request->command == "ping")
+        return {};
+    if (m_handler)
+        return m_handler(*request);
+    return {1, "the launcher is still starting", {}};
 }

@@ -10,8 +10,7 @@
 #include <string>
 #include <sys/types.h>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 // The running launcher's end of the instance socket. The socket file is owner-only, and
 // every connection is checked against the kernel's record of the peer: requests from
@@ -35,11 +34,15 @@ public:
     void setHandler(Handler handler) { m_handler = std::move(handler); }
 
 private:
-    InstanceServer(QLocalServer* server, Handler handler, uid_t allowedUser, std::string path, ino_t inode);
-    void accept();
-    void serve(QLocalSocket* socket);
+    class Connection;
 
-    QLocalServer* m_server;
+    InstanceServer(int listening, Handler handler, uid_t allowedUser, std::string path, ino_t inode);
+    void accept();
+    // The reply to one whole request.
+    instance_protocol::Reply answer(std::string_view body) const;
+
+    int m_listening; // the socket's descriptor, owned
+    QSocketNotifier* m_accepting;
     Handler m_handler;
     uid_t m_allowedUser;
     std::string m_path;

@@ -5,13 +5,12 @@
 #include "platform/PreferencesStore.h"
 #include "shell/menus/DialogPresenter.h"
 #include "shell/startup/ProgramVersion.h"
+#include "shell/updates/FeedDownloadLoader.h"
 
-#include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,15 +22,23 @@
 namespace {
 
 // A feed is a few hundred bytes; anything much larger is not one.
-constexpr qint64 largestFeed = 64 * 1024;
+constexpr std::size_t largestFeed = 64 * 1024;
 constexpr int transferTimeoutMs = 30'000;
 
+// localhost, 127.0.0.0/8, ::1 and ::ffff:127.0.0.0/104: read here without the network
+// library, which is not loaded before the first download.
 bool isLoopback(const QUrl& url)
 {
-    if (url.host() == QLatin1String("localhost"))
+    const std::string host = url.host().toStdString();
+    if (host == "localhost")
         return true;
-    const QHostAddress address(url.host());
-    return !address.isNull() && address.isLoopback();
+    in_addr v4 {};
+    if (::inet_pton(AF_INET, host.c_str(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6 {};
+    if (::inet_pton(AF_INET6, host.c_str(), &v6) == 1)
+        return IN6_IS_ADDR_LOOPBACK(&v6) || (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
+    return false;
 }
 
 } // namespace
@@ -145,48 +152,43 @@ void UpdateChecker::fetch(Kind kind)
         finished(kind, address.error());
         return;
     }
-    if (m_request) {
+    if (m_checking) {
         // One request at a time; an interactive check waits for no scheduled one.
         if (kind == Kind::scheduled)
             return;
-        m_request->disconnect(this);
-        static_cast<QNetworkReply*>(m_request.data())->abort();
+        m_download->abort();
+        m_checking.reset();
     }
-    // Made for the first check, not at start: most starts check nothing, and the
-    // network's machinery is a megabyte of memory once it is set up.
-    if (m_network == nullptr) {
-        m_network = new QNetworkAccessManager(this);
-        m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-    }
-    m_network->setProxy(isLoopback(url) ? QNetworkProxy(QNetworkProxy::NoProxy) : QNetworkProxy());
-
-    QNetworkRequest request(url);
-    request.setTransferTimeout(transferTimeoutMs);
-    request.setRawHeader("Accept", "application/json");
-    QNetworkReply* reply = m_network->get(request);
-    m_request = reply;
-    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64) {
-        if (received > largestFeed)
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, kind] {
-        reply->deleteLater();
-        m_request = nullptr;
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const QByteArray body = reply->bytesAvailable() <= largestFeed ? reply->readAll() : QByteArray();
-        if (status.isValid() && status.toInt() != 200) {
-            finished(kind, Error {L::updateServerStatus(status.toInt())});
-        } else if (reply->error() != QNetworkReply::NoError) {
-            // Qt's own words for the transfer's failure, which Qt translates, under ours.
-            finished(kind, Error {L::updateServerUnreachable() + "\n" + reply->errorString().toStdString()});
-        } else if (!status.isValid()) {
-            finished(kind, Error {L::updateNoHttpAnswer()});
-        } else if (body.isEmpty()) {
-            finished(kind, Error {L::updateFeedEmpty()});
-        } else {
-            finished(kind, UpdateFeed::parse(std::string_view(body.constData(), body.size())));
+    // Made for the first check, not at start: most starts check nothing, and the network
+    // library is a megabyte of memory and a millisecond of loading.
+    if (!m_download) {
+        auto made = m_options.makeDownload
+                        ? m_options.makeDownload()
+                        : feed_download_loader::load(feed_download_loader::folders());
+        if (!made) {
+            finished(kind, Error {L::updateServerUnreachable() + "\n" + made.error().description});
+            return;
         }
-    });
+        m_download = std::move(made.value());
+    }
+    m_checking = kind;
+    m_download->start(url.toString(QUrl::FullyEncoded).toStdString(), transferTimeoutMs, largestFeed,
+                      [this, kind](FeedDownload::Result result) {
+                          m_checking.reset();
+                          if (result.status != 0 && result.status != 200) {
+                              finished(kind, Error {L::updateServerStatus(result.status)});
+                          } else if (!result.failure.empty()) {
+                              // The network library's own words for the failure, which Qt
+                              // translates, under ours.
+                              finished(kind, Error {L::updateServerUnreachable() + "\n" + result.failure});
+                          } else if (result.status == 0) {
+                              finished(kind, Error {L::updateNoHttpAnswer()});
+                          } else if (result.body.empty()) {
+                              finished(kind, Error {L::updateFeedEmpty()});
+                          } else {
+                              finished(kind, UpdateFeed::parse(result.body));
+                          }
+                      });
 }
 
 void UpdateChecker::finished(Kind kind, const Expected<UpdateFeed>& feed)

@@ -2,11 +2,11 @@
 
 #include "base/Expected.h"
 #include "catalog/Timestamp.h"
+#include "platform/FeedDownload.h"
 #include "platform/WorkItem.h"
 #include "shell/updates/UpdateFeed.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -17,7 +17,6 @@
 class DialogPresenter;
 class MainQueue;
 class PreferencesStore;
-class QNetworkAccessManager;
 class QUrl;
 
 // Tilewarden's own update check: reads a small feed at an address fixed when the program
@@ -38,6 +37,9 @@ public:
         FeedSecurity security = FeedSecurity::httpsOnly;
         // The wall clock that dates the checks; none: the system's.
         std::function<Timestamp()> now = {};
+        // What downloads the feed, asked for at the first check; none: the program's
+        // network module (feed_download_loader).
+        std::function<Expected<std::unique_ptr<FeedDownload>>()> makeDownload = {};
     };
 
     // While the checker shows a dialog of its own, this flow keeps the launcher away.
@@ -73,7 +75,7 @@ public:
     void checkNow();
 
     // Whether a request to the feed is under way.
-    bool isChecking() const { return m_request != nullptr; }
+    bool isChecking() const { return m_checking.has_value(); }
 
 private:
     enum class Kind { interactive, scheduled };
@@ -97,8 +99,8 @@ private:
     DialogPresenter& m_dialogs;
     std::set<std::string>& m_flows;
     Options m_options;
-    QNetworkAccessManager* m_network = nullptr; // owned by this; made for the first check
-    QPointer<QObject> m_request;
+    std::unique_ptr<FeedDownload> m_download; // made for the first check
+    std::optional<Kind> m_checking; // the check whose request is under way
     WorkItemHandle m_scheduled;
     // Deferred work holds this weakly, so it does nothing once the checker is gone.
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);

@@ -3,6 +3,7 @@
 #include "catalog/MemoryPreferencesStore.h"
 #include "localization/L.h"
 #include "shell/menus/MenuTestSupport.h"
+#include "shell/updates/FeedDownloadLoader.h"
 #include "support/VirtualMainQueue.h"
 
 #include <QTcpServer>
@@ -83,7 +84,8 @@ protected:
         checker.reset();
         checker = std::make_unique<UpdateChecker>(
             preferences, queue, dialogs, flows,
-            UpdateChecker::Options {std::move(feed), "1.4", security, [this] { return queue.now(); }});
+            UpdateChecker::Options {std::move(feed), "1.4", security, [this] { return queue.now(); },
+                                    [] { return feed_download_loader::load({TILEWARDEN_NETWORK_MODULE_DIR}); }});
         checker->hideLauncher = [this] { ++hides; };
         return *checker;
     }
@@ -273,6 +275,25 @@ TEST_F(UpdateCheckerTest, AFeedThatCannotBeReachedSaysSoInTheUsersLanguage)
     const std::string lead = "warning No se pueden buscar actualizaciones / "
                              "No se ha podido conectar con el servidor de actualizaciones.";
     EXPECT_EQ(dialogs.shown()[0].rfind(lead, 0), 0u) << dialogs.shown()[0];
+}
+
+TEST_F(UpdateCheckerTest, AMissingNetworkModuleFailsTheCheckAndSaysWhy)
+{
+    FeedServer server(FeedServer::response(200, "OK", R"({"version": "9", "url": "https://example.org/"})"));
+    checker = std::make_unique<UpdateChecker>(
+        preferences, queue, dialogs, flows,
+        UpdateChecker::Options {server.address(), "1.4", UpdateChecker::FeedSecurity::loopbackHttpAllowed,
+                                [this] { return queue.now(); },
+                                [] { return feed_download_loader::load({"/nonexistent"}); }});
+    checker->checkNow();
+    waitForAnswer();
+    EXPECT_EQ(server.requests, 0);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    const std::string shown = dialogs.shown()[0];
+    EXPECT_EQ(shown.rfind("warning Can't Check for Updates / The update server could not be reached.\n", 0), 0u)
+        << shown;
+    EXPECT_NE(shown.find(feed_download_loader::moduleFileName), std::string::npos) << shown;
+    EXPECT_FALSE(flows.contains("updates"));
 }
 
 // Seconds since 1970 on the test's clock.
