@@ -338,36 +338,134 @@ QImage plain32(const QImage& image)
     return isPlain32(image) ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-bool enlargeInto(const QImage& source, QImage& out, const QImage* overlay)
+namespace {
+
+// Noise of one step, −1, 0 or +1, for each pixel of a 64 × 64 tile, split into what it
+// adds and what it takes away so that four pixels take it with two saturating steps.
+// The tile repeats: at one step of 255, no pattern of it can be seen.
+struct DitherTile {
+    static constexpr int side = 64;
+    std::array<std::uint32_t, side * side> add {};
+    std::array<std::uint32_t, side * side> take {};
+};
+
+const DitherTile& ditherTile()
+{
+    static const DitherTile tile = [] {
+        DitherTile made;
+        for (int y = 0; y < DitherTile::side; ++y) {
+            for (int x = 0; x < DitherTile::side; ++x) {
+                // A well-mixed hash of the position.
+                auto h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ (static_cast<std::uint32_t>(y) + 0x7F4A7C15u) * 0x85EBCA77u;
+                h ^= h >> 16;
+                h *= 0x7FEB352Du;
+                h ^= h >> 15;
+                h *= 0x846CA68Bu;
+                h ^= h >> 16;
+                const int step = static_cast<int>(h % 3) - 1;
+                const std::size_t at = static_cast<std::size_t>(y * DitherTile::side + x);
+                (step > 0 ? made.add : made.take)[at] = step != 0 ? 0x00010101u : 0;
+            }
+        }
+        return made;
+    }();
+    return tile;
+}
+
+// Row `y` of `out`, opaque, moved by the tile's noise, each channel held within 0..255.
+VECTOR_LOOP
+void ditherLine(std::uint32_t* out, int count, int y)
+{
+    const DitherTile& tile = ditherTile();
+    const std::size_t row = static_cast<std::size_t>(y % DitherTile::side) * DitherTile::side;
+    const std::uint32_t* add = tile.add.data() + row;
+    const std::uint32_t* take = tile.take.data() + row;
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= count; x += 4) {
+        const int at = x % DitherTile::side; // four at a time never cross the tile's edge
+        const __m128i moved = _mm_subs_epu8(_mm_adds_epu8(loadPixels(out + x), loadPixels(add + at)),
+                                            loadPixels(take + at));
+        storePixels(out + x, moved);
+    }
+#endif
+    for (; x < count; ++x) {
+        const int at = x % DitherTile::side;
+        std::uint32_t pixel = out[x];
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int channel = static_cast<int>((pixel >> shift) & 0xffu);
+            const int moved = std::clamp(channel + static_cast<int>((add[at] >> shift) & 1u)
+                                             - static_cast<int>((take[at] >> shift) & 1u),
+                                         0, 255);
+            pixel = (pixel & ~(0xffu << shift)) | static_cast<std::uint32_t>(moved) << shift;
+        }
+        out[x] = pixel;
+    }
+}
+
+// Row `tap` of `source` (`sourceWidth` wide) enlarged to `width` into `target`, through
+// `line` for the source's width.
+void enlargeRow(const QImage& source, const Tap& tap, std::uint32_t opaque, const std::vector<Tap>& across,
+                std::vector<std::uint32_t>& line, std::uint32_t* target, int width)
+{
+    const int sourceWidth = source.width();
+    mixLines(reinterpret_cast<const std::uint32_t*>(source.constScanLine(tap.first)),
+             reinterpret_cast<const std::uint32_t*>(source.constScanLine(tap.second)), tap.weight, opaque, line.data(),
+             sourceWidth);
+    if (width == 2 * sourceWidth) {
+        doubleLine(line.data(), sourceWidth, target);
+        return;
+    }
+    for (int x = 0; x < width; ++x) {
+        const Tap& t = across[static_cast<std::size_t>(x)];
+        target[x] = mix(line[static_cast<std::size_t>(t.first)], line[static_cast<std::size_t>(t.second)], t.weight);
+    }
+}
+
+} // namespace
+
+bool enlargeInto(const QImage& source, QImage& out, const QImage* overlay, Finish finish)
 {
     if (source.isNull() || out.isNull() || !isPlain32(source) || !isPlain32(out)
-        || (overlay != nullptr && (overlay->size() != out.size() || overlay->format() != QImage::Format_ARGB32_Premultiplied)))
+        || (overlay != nullptr
+            && (overlay->isNull() || overlay->width() > out.width() || overlay->height() > out.height()
+                || overlay->format() != QImage::Format_ARGB32_Premultiplied)))
         return false;
     const int width = out.width();
     const int sourceWidth = source.width();
     const std::vector<Tap> down = tapsFor(source.height(), out.height());
     // Twice as wide, the common case, has fixed weights; other widths look theirs up.
-    const bool doubled = width == 2 * sourceWidth;
-    const std::vector<Tap> across = doubled ? std::vector<Tap> {} : tapsFor(sourceWidth, width);
+    const std::vector<Tap> across = width == 2 * sourceWidth ? std::vector<Tap> {} : tapsFor(sourceWidth, width);
     // RGB32's unused top byte may hold anything; as a source it counts as opaque.
     const std::uint32_t opaque = source.format() == QImage::Format_RGB32 ? 0xff000000u : 0;
     std::vector<std::uint32_t> line(static_cast<std::size_t>(sourceWidth));
+
+    // An overlay smaller than `out` is enlarged the same way, row by row, on the way.
+    const bool overlayEnlarged = overlay != nullptr && overlay->size() != out.size();
+    std::vector<Tap> overlayDown;
+    std::vector<Tap> overlayAcross;
+    std::vector<std::uint32_t> overlayLine;
+    std::vector<std::uint32_t> overlayRow;
+    if (overlayEnlarged) {
+        overlayDown = tapsFor(overlay->height(), out.height());
+        if (width != 2 * overlay->width())
+            overlayAcross = tapsFor(overlay->width(), width);
+        overlayLine.resize(static_cast<std::size_t>(overlay->width()));
+        overlayRow.resize(static_cast<std::size_t>(width));
+    }
+
     for (int y = 0; y < out.height(); ++y) {
-        const Tap& tap = down[static_cast<std::size_t>(y)];
-        mixLines(reinterpret_cast<const std::uint32_t*>(source.constScanLine(tap.first)),
-                 reinterpret_cast<const std::uint32_t*>(source.constScanLine(tap.second)), tap.weight, opaque,
-                 line.data(), sourceWidth);
         auto* target = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
-        if (doubled) {
-            doubleLine(line.data(), sourceWidth, target);
-        } else {
-            for (int x = 0; x < width; ++x) {
-                const Tap& t = across[static_cast<std::size_t>(x)];
-                target[x] = mix(line[static_cast<std::size_t>(t.first)], line[static_cast<std::size_t>(t.second)], t.weight);
-            }
-        }
-        if (overlay != nullptr)
+        enlargeRow(source, down[static_cast<std::size_t>(y)], opaque, across, line, target, width);
+        if (overlayEnlarged) {
+            enlargeRow(*overlay, overlayDown[static_cast<std::size_t>(y)], 0, overlayAcross, overlayLine,
+                       overlayRow.data(), width);
+            layOver(overlayRow.data(), target, width);
+        } else if (overlay != nullptr) {
             layOver(reinterpret_cast<const std::uint32_t*>(overlay->constScanLine(y)), target, width);
+        }
+        if (finish == Finish::dithered)
+            ditherLine(target, width, y);
     }
     return true;
 }

@@ -35,13 +35,18 @@ void blur(QImage& image, double sigma);
 // of the same size again and again, it is not fresh memory to fault in each time.
 void blur(QImage& image, double sigma, std::vector<std::uint32_t>& scratch);
 
+// What enlargeInto() does last to each row: nothing, or noise of one step (−1, 0 or +1 on
+// each colour channel, the same for every call) that breaks up the bands a smooth
+// gradient shows in 8 bits. Dithering is for opaque pictures.
+enum class Finish { asIs, dithered };
+
 // `source` (32-bit, premultiplied or opaque) enlarged smoothly over the whole of `out`
 // (32-bit), pixel centres over pixel centres as in a bilinear enlargement; with an
-// `overlay` of out's size (premultiplied ARGB) laid over it in the same pass. On the
-// thread that calls it: a painter hands large fills to worker threads and waits, which
-// on a machine of few cores costs more than it saves. Nothing happens, and false comes
-// back, for formats or sizes it does not take.
-bool enlargeInto(const QImage& source, QImage& out, const QImage* overlay = nullptr);
+// `overlay` (premultiplied ARGB) of out's size or smaller, enlarged the same way, laid over
+// it in the same pass. On the thread that calls it: a painter hands large fills to worker
+// threads and waits, which on a machine of few cores costs more than it saves. Nothing
+// happens, and false comes back, for formats or sizes it does not take.
+bool enlargeInto(const QImage& source, QImage& out, const QImage* overlay = nullptr, Finish finish = Finish::asIs);
 
 // The shadow of a picture's opaque parts: its alpha in `color`, blurred by `sigma`
 // pixels, on a canvas grown by `margin` pixels on every side.

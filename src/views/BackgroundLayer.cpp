@@ -33,34 +33,6 @@ QColor rgb(double r, double g, double b)
     return QColor::fromRgbF(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b));
 }
 
-// Gradients over a whole screen band visibly in 8 bits; a faint noise of one step
-// breaks the bands up.
-// A well-mixed hash of the pixel position: no pattern a person could see.
-std::uint32_t noiseAt(std::uint32_t x, std::uint32_t y)
-{
-    std::uint32_t h = x * 0x9E3779B1u ^ (y + 0x7F4A7C15u) * 0x85EBCA77u;
-    h ^= h >> 16;
-    h *= 0x7FEB352Du;
-    h ^= h >> 15;
-    h *= 0x846CA68Bu;
-    h ^= h >> 16;
-    return h;
-}
-
-void dither(QImage& image)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int d = static_cast<int>(noiseAt(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) % 3) - 1;
-            const QRgb p = line[x];
-            const int a = qAlpha(p);
-            const auto clamp = [&](int v) { return std::clamp(v + d, 0, a); };
-            line[x] = qRgba(clamp(qRed(p)), clamp(qGreen(p)), clamp(qBlue(p)), a);
-        }
-    }
-}
-
 // Copies `picture`, at half the widget's pixels, twice as large into the memory the
 // painter draws to, within `region`: each row is widened once and written twice, where
 // the painter's own enlarging goes pixel by pixel at several times the cost, on every
@@ -114,11 +86,19 @@ bool doubleInto(QPainter& painter, const QImage& picture, const QRegion& region)
     return true;
 }
 
-// The theme's gradient and glow over `area` points, at `ratio` pixels a point. Only
-// pictures are touched: made on any thread.
-QImage overlayFor(QSize pixels, qreal ratio, BackgroundTheme theme, const QRectF& area)
+QSize overlaySizeFor(QSize compositePixels)
 {
-    QImage overlay = whole_page_image::make(pixels, QImage::Format_ARGB32_Premultiplied);
+    return {(compositePixels.width() + 1) / 2, (compositePixels.height() + 1) / 2};
+}
+
+// The theme's gradient and glow over `area` points, for a composite of `pixels` at
+// `ratio` pixels a point. Nothing in them is finer than a few hundred points: they are
+// made at half the composite's pixels each way, a quarter of its memory, and enlarged
+// as they are laid over the desktop (which dithers the result against the gradient's
+// banding). Only pictures are touched: made on any thread.
+void drawOverlay(QImage& overlay, qreal ratio, BackgroundTheme theme, const QRectF& area)
+{
+    ratio /= 2;
     overlay.fill(Qt::transparent);
     QPainter painter(&overlay);
     // By hand: a painter scales by a picture's own ratio only above 1.
@@ -135,8 +115,12 @@ QImage overlayFor(QSize pixels, qreal ratio, BackgroundTheme theme, const QRectF
     glow.setColorAt(0, painting::white(0.12));
     glow.setColorAt(1, painting::white(0));
     painter.fillRect(area, glow);
-    painter.end();
-    dither(overlay);
+}
+
+QImage overlayFor(QSize pixels, qreal ratio, BackgroundTheme theme, const QRectF& area)
+{
+    QImage overlay(overlaySizeFor(pixels), QImage::Format_ARGB32_Premultiplied);
+    drawOverlay(overlay, ratio, theme, area);
     return overlay;
 }
 
@@ -257,11 +241,17 @@ void BackgroundLayer::prepareAhead(QSize widgetSize, qreal dpr)
     const BackgroundTheme theme = m_theme;
     const QImage::Format format = compositeFormat();
     const QRectF area(QPointF(0, 0), QSizeF(widgetSize));
-    m_ahead = std::async(std::launch::async, [=] {
+    // The overlay's memory is taken here: taken by the thread, it would stay with that
+    // thread's own pool of memory, a couple of megabytes that nothing uses again.
+    QImage overlay(overlaySizeFor(pixels), QImage::Format_ARGB32_Premultiplied);
+    QImage composite = whole_page_image::make(pixels, format);
+    m_ahead = std::async(std::launch::async,
+                         [=, overlay = std::move(overlay), composite = std::move(composite)]() mutable {
+        drawOverlay(overlay, ratio, theme, area);
         Ahead ahead {.ratio = ratio,
                      .theme = theme,
-                     .overlay = overlayFor(pixels, ratio, theme, area),
-                     .composite = whole_page_image::make(pixels, format)};
+                     .overlay = std::move(overlay),
+                     .composite = std::move(composite)};
         // Its memory is taken here, page by page, rather than in the first frame.
         ahead.composite.fill(0);
         return ahead;
@@ -297,7 +287,8 @@ void BackgroundLayer::rebuild()
 
     // The theme's layers depend only on the size and the theme, not on the desktop
     // behind: made once, they are laid over each new backdrop in one step.
-    if (m_overlay.size() != pixels || m_overlayRatio != ratio || m_overlayTheme != m_theme) {
+    if (m_overlay.isNull() || m_overlayRatio != ratio || m_overlayTheme != m_theme
+        || m_overlay.size() != overlaySizeFor(pixels)) {
         m_overlay = overlayFor(pixels, ratio, m_theme, area);
         m_overlayTheme = m_theme;
         m_overlayRatio = ratio;
@@ -314,7 +305,7 @@ void BackgroundLayer::rebuild()
         QImage tinted(1, 1, QImage::Format_ARGB32_Premultiplied);
         tinted.fill(tint());
         m_doublings.clear();
-        image_effects::enlargeInto(tinted, m_composite, &m_overlay);
+        image_effects::enlargeInto(tinted, m_composite, &m_overlay, image_effects::Finish::dithered);
         m_composite.setDevicePixelRatio(ratio);
         return;
     }
@@ -333,7 +324,7 @@ void BackgroundLayer::rebuild()
         image_effects::blur(doubled, 1.0, m_scratch);
         desktop = &doubled;
     }
-    image_effects::enlargeInto(*desktop, m_composite, &m_overlay);
+    image_effects::enlargeInto(*desktop, m_composite, &m_overlay, image_effects::Finish::dithered);
     m_composite.setDevicePixelRatio(ratio);
 }
 

@@ -399,6 +399,7 @@ void LauncherRootView::warmPictures()
         m_warmList.pop_back();
         IconTile {item, name, m_metrics}.prepare(1, m_dpr, m_pictures);
     }
+    Q_EMIT picturesMadeAhead();
 }
 
 void LauncherRootView::retranslate()

@@ -96,6 +96,9 @@ Q_SIGNALS:
     // The settings button was pressed; the menu opens at `anchor`, in global coordinates
     // (under the button).
     void menuRequested(const QPoint& anchor);
+    // Every picture the pages on and around the one shown need has been made, between
+    // frames; after a start, the work that frees most is over.
+    void picturesMadeAhead();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

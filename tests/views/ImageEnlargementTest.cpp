@@ -73,6 +73,7 @@ TEST(ImageEnlargement, MatchesABilinearEnlargementWithTheOverlayOnTop)
         QSize to;
         QImage::Format sourceFormat;
         bool overlay;
+        QSize overlaySize = {}; // none: out's size
     };
     const Case cases[] = {
         {"twice as large, the usual case", {12, 5}, {24, 10}, QImage::Format_ARGB32_Premultiplied, false},
@@ -83,11 +84,14 @@ TEST(ImageEnlargement, MatchesABilinearEnlargementWithTheOverlayOnTop)
         {"an opaque source whose spare byte holds anything", {9, 6}, {18, 12}, QImage::Format_RGB32, true},
         {"with the overlay, twice as large", {16, 9}, {32, 18}, QImage::Format_ARGB32_Premultiplied, true},
         {"with the overlay, other ratios", {6, 5}, {17, 11}, QImage::Format_ARGB32_Premultiplied, true},
+        {"a half-size overlay, enlarged the same way", {8, 5}, {32, 18}, QImage::Format_RGB32, true, {16, 9}},
+        {"a half-size overlay of an odd size", {6, 5}, {23, 11}, QImage::Format_ARGB32_Premultiplied, true, {12, 6}},
     };
     unsigned seed = 1;
     for (const Case& c : cases) {
         const QImage source = noise(c.from, c.sourceFormat, seed++);
-        const QImage overlay = noise(c.to, QImage::Format_ARGB32_Premultiplied, seed++);
+        const QImage overlay = noise(c.overlaySize.isValid() ? c.overlaySize : c.to, QImage::Format_ARGB32_Premultiplied,
+                                     seed++);
         QImage out(c.to, QImage::Format_ARGB32_Premultiplied);
         ASSERT_TRUE(image_effects::enlargeInto(source, out, c.overlay ? &overlay : nullptr)) << c.name;
         int worst = 0;
@@ -95,7 +99,8 @@ TEST(ImageEnlargement, MatchesABilinearEnlargementWithTheOverlayOnTop)
             for (int x = 0; x < c.to.width(); ++x) {
                 std::array<double, 4> expected = reference(source, c.to, x, y);
                 if (c.overlay) {
-                    const auto top = channelsOf(overlay.pixel(x, y), false);
+                    const auto top = overlay.size() == c.to ? channelsOf(overlay.pixel(x, y), false)
+                                                            : reference(overlay, c.to, x, y);
                     for (int i = 0; i < 4; ++i)
                         expected[i] = top[i] + expected[i] * (255 - top[3]) / 255;
                 }
@@ -104,8 +109,52 @@ TEST(ImageEnlargement, MatchesABilinearEnlargementWithTheOverlayOnTop)
                     worst = std::max(worst, static_cast<int>(std::lround(std::abs(actual[i] - expected[i]))));
             }
         }
-        // Two roundings down in 8 bits, one each way, and one for the overlay.
-        EXPECT_LE(worst, 2) << c.name;
+        // Two roundings down in 8 bits, one each way, and one for the overlay; two more
+        // for an overlay enlarged.
+        EXPECT_LE(worst, c.overlaySize.isValid() ? 4 : 2) << c.name;
+    }
+}
+
+// The noise that breaks up a gradient's bands: one step at most on each colour channel,
+// both ways about as often, held within 0..255, the alpha untouched, and the same on
+// every showing.
+TEST(ImageEnlargement, DitheringMovesEachColourByOneStepAtMost)
+{
+    const QSize size(200, 130);
+    for (const QRgb flat : {qRgb(128, 64, 200), qRgb(0, 0, 0), qRgb(255, 255, 255)}) {
+        QImage source(1, 1, QImage::Format_RGB32);
+        source.fill(flat);
+        QImage out(size, QImage::Format_RGB32);
+        ASSERT_TRUE(image_effects::enlargeInto(source, out, nullptr, image_effects::Finish::dithered));
+        QImage again(size, QImage::Format_RGB32);
+        ASSERT_TRUE(image_effects::enlargeInto(source, again, nullptr, image_effects::Finish::dithered));
+        EXPECT_EQ(out, again);
+
+        std::array<int, 3> up {};
+        std::array<int, 3> downs {};
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb seen = reinterpret_cast<const QRgb*>(out.constScanLine(y))[x];
+                const std::array<int, 3> moved {qRed(seen) - qRed(flat), qGreen(seen) - qGreen(flat),
+                                                qBlue(seen) - qBlue(flat)};
+                for (std::size_t i = 0; i < 3; ++i) {
+                    ASSERT_LE(std::abs(moved[i]), 1) << x << "," << y;
+                    up[i] += moved[i] > 0;
+                    downs[i] += moved[i] < 0;
+                }
+            }
+        }
+        const int pixels = size.width() * size.height();
+        for (std::size_t i = 0; i < 3; ++i) {
+            const int channel = i == 0 ? qRed(flat) : i == 1 ? qGreen(flat) : qBlue(flat);
+            // A third of the pixels each way, where the channel has room to move.
+            if (channel < 255) {
+                EXPECT_NEAR(up[i], pixels / 3, pixels / 20) << "channel " << i;
+            }
+            if (channel > 0) {
+                EXPECT_NEAR(downs[i], pixels / 3, pixels / 20) << "channel " << i;
+            }
+        }
     }
 }
 

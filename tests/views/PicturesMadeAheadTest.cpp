@@ -9,6 +9,7 @@
 
 #include <QIcon>
 #include <QPixmap>
+#include <QSignalSpy>
 
 #include <set>
 #include <string>
@@ -56,11 +57,13 @@ TEST_F(PicturesMadeAhead, WaitForTheFadeInToEnd)
     model().refreshApps();
     runner.finishNext();
 
+    QSignalSpy madeAhead(&view(), &LauncherRootView::picturesMadeAhead);
     model().withAnimation(AnimationCurve::easeOut(0.4), [this] { model().setPresented(true); });
     sync();
     advanceAnimations(0.2);
     EXPECT_EQ(fetchedOfPage(0), 35) << "the page shown is drawn from the fade's first frame";
     EXPECT_EQ(fetchedOfPage(2), 0) << "made ahead during the fade-in";
+    EXPECT_EQ(madeAhead.count(), 0) << "the start's pictures are not all made yet";
 
     finishAnimations();
     // A few milliseconds of pictures at a time, each on a turn of the event loop.
@@ -68,6 +71,8 @@ TEST_F(PicturesMadeAhead, WaitForTheFadeInToEnd)
         sync();
     EXPECT_EQ(fetchedOfPage(1), 35) << "the fade is over: the next page is made ahead";
     EXPECT_EQ(fetchedOfPage(2), 0) << "two pages away before any page was turned";
+    sync();
+    EXPECT_GE(madeAhead.count(), 1) << "told once they are made, for the start's memory to be given back";
 
     model().goToPage(1);
     finishAnimations();

@@ -16,10 +16,18 @@ constexpr std::size_t worthReturning = std::size_t {4} << 20;
 
 } // namespace
 
-void returnFreedMemory()
+void returnFreedMemory(std::size_t atLeast)
 {
 #if defined(__GLIBC__)
-    if (mallinfo2().fordblks >= worthReturning)
+    // Summed over every thread's pool: Qt's own threads free pictures of their own.
+    if (mallinfo2().fordblks >= atLeast)
         malloc_trim(0);
+#else
+    (void)atLeast;
 #endif
+}
+
+void returnFreedMemory()
+{
+    returnFreedMemory(worthReturning);
 }

@@ -17,6 +17,7 @@
 #include "shell/window/LauncherWindow.h"
 #include "shell/window/LauncherWindowController.h"
 #include "views/KeptIconPictures.h"
+#include "views/LauncherRootView.h"
 
 #include <QApplication>
 #include <QAction>
@@ -29,6 +30,10 @@
 #include <syslog.h>
 
 namespace {
+
+// What a start leaves free is worth giving back from a megabyte on: the next showing
+// faults in only what it uses of it.
+constexpr std::size_t freedAtStartWorthReturning = std::size_t {1} << 20;
 
 // One line for the system log and standard error, as the layout store writes its own.
 void systemLog(const std::string& line)
@@ -119,11 +124,15 @@ void LauncherApp::startDesktopServices()
     // The icons of the first frame are what the next start's first frame needs: those
     // made ahead from here on would only make its reading longer.
     keepIconPictures();
-    // Start-up freed more than it keeps (the screen read for the backdrop, the scan, the
-    // icon files decoded for the first page); a launcher that stays resident gives that
-    // back once the fade-in is over.
-    const int faded = static_cast<int>(LauncherWindowController::fadeDuration * 1000) + 100;
-    QTimer::singleShot(faded, this, [] { returnFreedMemory(); });
+    // Start-up frees more than it keeps (the screen read for the backdrop, the scan, the
+    // icon files drawn for the first pages, on this thread and on Qt's); a launcher that
+    // stays resident gives that back once the pictures made after the fade-in are made.
+    auto* madeAhead = new QMetaObject::Connection;
+    *madeAhead = connect(&m_controller->rootView(), &LauncherRootView::picturesMadeAhead, this, [madeAhead] {
+        disconnect(*madeAhead);
+        delete madeAhead;
+        returnFreedMemory(freedAtStartWorthReturning);
+    });
 
     // 4. to 7.: taskbar and tray presence with their closures, the settings menu behind
     //    the settings button, and the update checker.

@@ -91,7 +91,7 @@ public:
     // How long the launcher stays hidden before the memory its showing freed is returned,
     // and how it is returned (replaceable for tests).
     static constexpr double returnMemoryAfter = 1.0;
-    std::function<void()> returnMemory = returnFreedMemory;
+    std::function<void()> returnMemory = [] { returnFreedMemory(); };
     // How the window fades where it is shown next, and where the desktop behind it is
     // read (both replaceable for tests).
     std::function<WindowFade()> fadeKind;
