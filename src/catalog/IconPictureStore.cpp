@@ -9,8 +9,10 @@
 
 namespace {
 
-// The number goes up whenever the layout changes, so that an older file is not misread.
-constexpr std::string_view header = "Tilewarden icon pictures 2\n";
+// The number goes up whenever the layout changes, so that an older file is not misread,
+// and whenever the pictures are drawn otherwise, so that none drawn the old way is kept
+// (3: a theme's SVG icons drawn at the size shown instead of shrunk from their folder's).
+constexpr std::string_view header = "Tilewarden icon pictures 3\n";
 constexpr int largestEdge = 1024;
 
 template <class Number>
