@@ -25,6 +25,7 @@
 #include "views/KeptIconPictures.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -104,6 +105,9 @@ int runLauncher(int& argc, char* argv[], const Command& command)
     QApplication::setDesktopFileName(QStringLiteral("tilewarden"));
     quitOnTerminationSignals();
     QApplication::setStyle(new MenuBarStyle);
+    // Qt fills its font database on the first text measured, the search field's as the
+    // window's content is built: a few milliseconds that a thread spends meanwhile.
+    std::jthread fontsAhead([] { QFontDatabase::families(); });
     // Application icons come from the desktop's icon theme, and tile names are in its
     // interface font's family, both followed while the launcher runs.
     desktop_icons::installShared();
