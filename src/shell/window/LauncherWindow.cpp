@@ -2,6 +2,7 @@
 
 #include "platform/linux/WaylandActivation.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGraphicsEffect>
 #include <QGuiApplication>
@@ -11,7 +12,11 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 
 // The copy of the screen laid over an opaque window's content at what is left of the
 // fade's opacity: that blends to the same pixels as the content faded over the copy, and
@@ -78,6 +83,36 @@ void LauncherWindow::activateWithToken(const std::string& token)
     if (!isVisible() || windowHandle() == nullptr)
         return;
     wayland_activation::activate(*windowHandle(), token);
+}
+
+void LauncherWindow::prepareFirstFrameMemory()
+{
+#if defined(MADV_POPULATE_WRITE)
+    // X11's backing store keeps one picture, made when it is sized; Wayland's takes a
+    // buffer only as each frame begins, and has none to give before.
+    QBackingStore* store = backingStore();
+    if (store == nullptr || m_memoryMade.valid() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    // Qt maps the memory of a window's pictures when the first frame is painted, and that
+    // frame takes a page fault for each of its pages as it goes: 2,000 pages and several
+    // milliseconds at 1920 x 1080, the window's first frame waiting. Sized now, the
+    // memory is there, and a thread has the kernel make its pages meanwhile; asking for
+    // the pages changes no byte in them, so the frame may be painted while it runs.
+    store->resize(size());
+    auto* picture = dynamic_cast<QImage*>(store->paintDevice());
+    if (picture == nullptr || picture->isNull())
+        return;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto bits = reinterpret_cast<std::uintptr_t>(picture->constBits());
+    const auto start = bits / page * page;
+    const auto end = bits + static_cast<std::uintptr_t>(picture->sizeInBytes());
+    m_memoryMade = std::async(std::launch::async, [start, end] {
+        // A step at a time, so that this thread never holds the memory map for long.
+        constexpr std::uintptr_t step = 256 << 10;
+        for (std::uintptr_t at = start; at < end; at += step)
+            ::madvise(reinterpret_cast<void*>(at), std::min(step, end - at), MADV_POPULATE_WRITE);
+    });
+#endif
 }
 
 void LauncherWindow::setPaintedOpacity(double opacity)

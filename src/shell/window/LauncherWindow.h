@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <future>
 #include <string>
 
 class QGraphicsOpacityEffect;
@@ -37,6 +38,10 @@ public:
     bool hasScreenCopy() const { return !m_screenCopy.isNull(); }
     const QImage& screenCopy() const { return m_screenCopy; }
 
+    // Has the memory the window's next frame is painted into made ready on a thread of
+    // its own, while the showing goes on. Call it once the window is shown.
+    void prepareFirstFrameMemory();
+
     // Brings the shown window to the front for a start of the program from the desktop
     // that was handed `token` (Wayland's activation token).
     void activateWithToken(const std::string& token);
@@ -56,4 +61,5 @@ private:
     CopyVeil* m_veil = nullptr; // owned by the window
     double m_paintedOpacity = 1.0;
     QImage m_screenCopy;
+    std::future<void> m_memoryMade; // last: waited for before the window goes
 };

@@ -296,6 +296,8 @@ void LauncherWindowController::show()
     // Also what brings a minimised launcher back from its taskbar entry.
     if (putOnScreen)
         m_window->showFullScreen();
+    if (!wasShown)
+        m_window->prepareFirstFrameMemory();
     m_window->raise();
     m_window->activateWindow();
 
