@@ -287,29 +287,33 @@ void LauncherRootView::updateTiles(const std::optional<AnimationCurve>& curve, d
     prepareTileArt();
     m_pageDots->setPages(m_model.pageCount(displayed), m_model.page());
 
+    listPagesToMakeAhead(displayed);
+    m_warmTimer->start();
+}
+
+void LauncherRootView::listPagesToMakeAhead(const DisplayedItems& displayed)
+{
     // Two pages further on either side, so that turning pages never waits for icons;
     // from the first turn on. The pages on either side are laid out, and their pictures
     // made, anyway: a first turn has its page ready, and someone who opens what they
     // want from the first page holds no pictures of pages they never see.
     m_warmList.clear();
-    const long long perPage = m_metrics.perPage();
     const long long page = m_model.page();
     if (!m_firstPage)
         m_firstPage = page;
-    const bool turning = page != *m_firstPage;
+    if (page == *m_firstPage)
+        return;
+    const long long perPage = m_metrics.perPage();
+    const auto count = static_cast<long long>(displayed.size());
     for (const long long p : {page + 2, page - 2}) {
-        if (!turning)
-            break;
         const long long first = p * perPage;
-        if (p < 0 || first >= static_cast<long long>(displayed.size()))
+        if (p < 0 || first >= count)
             continue;
-        const long long end = std::min(first + perPage, static_cast<long long>(displayed.size()));
-        for (long long i = first; i < end; ++i) {
+        for (long long i = first; i < std::min(first + perPage, count); ++i) {
             const LaunchItem& item = displayed[static_cast<std::size_t>(i)];
             m_warmList.emplace_back(item, m_model.name(item));
         }
     }
-    m_warmTimer->start();
 }
 
 bool LauncherRootView::isNearScreen(const TileStrip::Tile& tile, double now) const

@@ -2,6 +2,7 @@
 
 #include "base/Subscription.h"
 #include "localization/AppLanguage.h"
+#include "model/DisplayedItems.h"
 #include "model/GridMetrics.h"
 #include "model/LauncherModelObserver.h"
 #include "platform/AnimationCurve.h"
@@ -109,6 +110,8 @@ private:
     void modelDidChange(const ModelUpdate& update) override;
     void apply(const std::optional<AnimationCurve>& curve, const ModelChanges& changes);
     void updateTiles(const std::optional<AnimationCurve>& curve, double now, bool itemsChanged);
+    // The items of the pages beyond the laid-out ones whose pictures are made ahead.
+    void listPagesToMakeAhead(const DisplayedItems& displayed);
     // Pictures for the tiles that are or are about to be on screen; the others are
     // made a few at a time between frames (warmPictures), before anyone can see them.
     enum class GridDrawn { asPresented, comingIn };

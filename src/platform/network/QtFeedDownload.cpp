@@ -1,6 +1,7 @@
 #include "platform/network/QtFeedDownload.h"
 
-#include <QHostAddress>
+#include "platform/LoopbackHost.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -9,14 +10,6 @@
 #include <QUrl>
 
 namespace {
-
-bool isLoopback(const QUrl& url)
-{
-    if (url.host() == QLatin1String("localhost"))
-        return true;
-    const QHostAddress address(url.host());
-    return !address.isNull() && address.isLoopback();
-}
 
 class QtFeedDownload final : public FeedDownload {
 public:
@@ -27,7 +20,7 @@ public:
     {
         abort();
         const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
-        m_network.setProxy(isLoopback(url) ? QNetworkProxy(QNetworkProxy::NoProxy) : QNetworkProxy());
+        m_network.setProxy(isLoopbackHost(url.host().toStdString()) ? QNetworkProxy(QNetworkProxy::NoProxy) : QNetworkProxy());
         QNetworkRequest request(url);
         request.setTransferTimeout(timeoutMs);
         request.setRawHeader("Accept", "application/json");

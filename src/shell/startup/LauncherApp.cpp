@@ -127,12 +127,9 @@ void LauncherApp::startDesktopServices()
     // Start-up frees more than it keeps (the screen read for the backdrop, the scan, the
     // icon files drawn for the first pages, on this thread and on Qt's); a launcher that
     // stays resident gives that back once the pictures made after the fade-in are made.
-    auto* madeAhead = new QMetaObject::Connection;
-    *madeAhead = connect(&m_controller->rootView(), &LauncherRootView::picturesMadeAhead, this, [madeAhead] {
-        disconnect(*madeAhead);
-        delete madeAhead;
-        returnFreedMemory(freedAtStartWorthReturning);
-    });
+    connect(
+        &m_controller->rootView(), &LauncherRootView::picturesMadeAhead, this,
+        [] { returnFreedMemory(freedAtStartWorthReturning); }, Qt::SingleShotConnection);
 
     // 4. to 7.: taskbar and tray presence with their closures, the settings menu behind
     //    the settings button, and the update checker.

@@ -2,15 +2,13 @@
 
 #include "localization/L.h"
 #include "platform/MainQueue.h"
+#include "platform/LoopbackHost.h"
 #include "platform/PreferencesStore.h"
 #include "shell/menus/DialogPresenter.h"
 #include "shell/startup/ProgramVersion.h"
 #include "shell/updates/FeedDownloadLoader.h"
 
 #include <QUrl>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,22 +22,6 @@ namespace {
 // A feed is a few hundred bytes; anything much larger is not one.
 constexpr std::size_t largestFeed = 64 * 1024;
 constexpr int transferTimeoutMs = 30'000;
-
-// localhost, 127.0.0.0/8, ::1 and ::ffff:127.0.0.0/104: read here without the network
-// library, which is not loaded before the first download.
-bool isLoopback(const QUrl& url)
-{
-    const std::string host = url.host().toStdString();
-    if (host == "localhost")
-        return true;
-    in_addr v4 {};
-    if (::inet_pton(AF_INET, host.c_str(), &v4) == 1)
-        return (ntohl(v4.s_addr) >> 24) == 127;
-    in6_addr v6 {};
-    if (::inet_pton(AF_INET6, host.c_str(), &v6) == 1)
-        return IN6_IS_ADDR_LOOPBACK(&v6) || (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
-    return false;
-}
 
 } // namespace
 
@@ -140,7 +122,7 @@ Expected<void> UpdateChecker::checkAddress(const QUrl& url) const
     if (url.scheme() == QLatin1String("https"))
         return {};
     if (url.scheme() == QLatin1String("http") && m_options.security == FeedSecurity::loopbackHttpAllowed
-        && isLoopback(url))
+        && isLoopbackHost(url.host().toStdString()))
         return {};
     return Error {L::updateAddressNotHttps()};
 }
