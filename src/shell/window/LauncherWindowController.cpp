@@ -8,18 +8,17 @@
 #include "shell/window/DesktopBackdropChoice.h"
 #include "shell/window/LauncherWindow.h"
 #include "shell/window/WheelScroll.h"
+#include "views/animation/EaseCurve.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
-#include <QEasingCurve>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextEdit>
-#include <QVariantAnimation>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -31,22 +30,10 @@ namespace {
 // One frame at 60 Hz, in seconds.
 constexpr double oneFrame = 1.0 / 60;
 
-// The platform's ease-in and ease-out timing curves, as cubic Béziers.
-QEasingCurve easingFor(const AnimationCurve& curve)
-{
-    QEasingCurve easing(QEasingCurve::BezierSpline);
-    if (curve.kind == AnimationCurve::Kind::easeIn)
-        easing.addCubicBezierSegment({0.42, 0}, {1, 1}, {1, 1});
-    else
-        easing.addCubicBezierSegment({0, 0}, {0.58, 1}, {1, 1});
-    return easing;
-}
-
 // Where the fade-in stands one frame after it starts.
 double fadeAfterOneFrame()
 {
-    constexpr double duration = LauncherWindowController::fadeDuration;
-    return easingFor(AnimationCurve::easeOut(duration)).valueForProgress(oneFrame / duration);
+    return EaseCurve::easeOut().progress(oneFrame / LauncherWindowController::fadeDuration);
 }
 
 bool isTextView(const QWidget* widget)
@@ -132,7 +119,6 @@ LauncherWindowController::LauncherWindowController(LauncherModel& model, Prefere
                      }})
     , m_desktopBackdrop(desktopBackdropFor(QGuiApplication::platformName()))
     , m_window(std::make_unique<LauncherWindow>())
-    , m_opacityAnimation(new QVariantAnimation(this))
 {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         m_window->setGeometry(screen->geometry());
@@ -146,9 +132,13 @@ LauncherWindowController::LauncherWindowController(LauncherModel& model, Prefere
     if (QScreen* screen = QGuiApplication::primaryScreen())
         m_rootView->prepareBackgroundAhead(screen->geometry().size(), screen->devicePixelRatio());
 
-    m_opacityAnimation->setDuration(static_cast<int>(fadeDuration * 1000));
-    connect(m_opacityAnimation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { setFadeOpacity(value.toDouble()); });
+    // The window's fade is drawn in the content's frames, at the time of each: one paint
+    // a frame for both, and a frame that comes late still shows where the fade stands.
+    connect(&m_rootView->animations(), &AnimationDriver::frame, this, [this] {
+        const double now = m_rootView->animations().now();
+        if (m_windowFade.isAnimating(now))
+            setFadeOpacity(m_windowFade.value(now));
+    });
     // The screen the launcher last had the keyboard on: where it shows next when the
     // window system cannot say where the pointer is.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
@@ -266,7 +256,7 @@ void LauncherWindowController::show()
     m_restoreByWindowManager.noteRequest(RestoreByWindowManager::Request::onScreen);
     if (!wasShown) {
         m_model.willShow();
-        m_opacityAnimation->stop();
+        m_windowFade.jumpTo(fadeOpacity());
         m_fade = fadeKind ? fadeKind() : windowFadeFor(QGuiApplication::platformName(), compositorRuns());
     }
     const bool putOnScreen = !isOnScreen();
@@ -485,16 +475,16 @@ void LauncherWindowController::fadeWindow(double to, const AnimationCurve& curve
         if (auto previous = std::exchange(m_fadeCompletion, nullptr))
             previous();
     }
-    m_opacityAnimation->stop();
-    m_opacityAnimation->setEasingCurve(easingFor(curve));
-    m_opacityAnimation->setStartValue(fadeOpacity());
-    m_opacityAnimation->setEndValue(to);
-    m_opacityAnimation->start();
+    AnimationDriver& frames = m_rootView->animations();
+    const double now = frames.now();
+    m_windowFade.jumpTo(fadeOpacity());
+    m_windowFade.setTarget(to, curve, now);
+    frames.runUntil(now + curve.duration);
     m_fadeCompletion = std::move(completion);
     m_fadeEnd = submitGuarded(curve.duration, [this, to] {
         m_fadeEnd.reset();
-        // The fade's time is the queue's; the animation only draws the frames between.
-        m_opacityAnimation->stop();
+        // The fade's time is the queue's; the frames only draw the steps between.
+        m_windowFade.jumpTo(to);
         setFadeOpacity(to);
         if (auto done = std::exchange(m_fadeCompletion, nullptr))
             done();

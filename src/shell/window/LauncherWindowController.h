@@ -15,6 +15,7 @@
 // LauncherRootView.h hands out a QPointer to the language step, whose type it needs whole.
 #include "views/FirstLaunchLanguageView.h"
 #include "views/LauncherRootView.h"
+#include "views/animation/AnimatedValue.h"
 
 #include <QObject>
 #include <QPointer>
@@ -31,7 +32,6 @@ class LauncherWindow;
 class MainQueue;
 class PreferencesStore;
 class QKeyEvent;
-class QVariantAnimation;
 class WindowManagerStateWatch;
 
 // The launcher window's owner: shows the launcher on the screen under the pointer with a
@@ -140,7 +140,8 @@ private:
     bool m_keepsTaskbarEntry = true;
     RestoreByWindowManager m_restoreByWindowManager;
     std::unique_ptr<WindowManagerStateWatch> m_windowStateWatch;
-    QVariantAnimation* m_opacityAnimation; // owned by this
+    // The window's opacity while it fades, on the content's clock.
+    AnimatedValue m_windowFade;
     std::function<void()> m_fadeCompletion;
     WorkItemHandle m_fadeEnd;
     bool m_awaitingFirstFrame = false;

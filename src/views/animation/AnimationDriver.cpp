@@ -30,7 +30,15 @@ void AnimationDriver::run()
     m_timer.start(std::max(4, static_cast<int>(std::lround(1000.0 / rate))));
 }
 
+void AnimationDriver::runUntil(double time)
+{
+    m_runsUntil = std::max(m_runsUntil, time);
+    run();
+}
+
 void AnimationDriver::stop()
 {
+    if (now() < m_runsUntil)
+        return;
     m_timer.stop();
 }

@@ -21,7 +21,11 @@ public:
 
     // Starts ticking unless it already does.
     void run();
+    // Ticks at least until `time` (on this clock), whatever the owner stops meanwhile:
+    // for what animates beside the owner's own values, in the owner's frames.
+    void runUntil(double time);
     void stop();
+    bool isRunning() const { return m_timer.isActive(); }
     // Draws the next frame now: the timer's own step, also used by tests and benchmarks
     // that move time themselves.
     void tick() { Q_EMIT frame(); }
@@ -33,4 +37,5 @@ private:
     QElapsedTimer m_elapsed;
     QTimer m_timer;
     std::function<double()> m_clock;
+    double m_runsUntil = 0;
 };

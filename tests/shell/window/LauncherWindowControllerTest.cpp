@@ -3,6 +3,7 @@
 #include "model/FolderMetrics.h"
 #include "shell/window/LauncherWindow.h"
 #include "views/DesktopBackdropSource.h"
+#include "views/animation/EaseCurve.h"
 #include "ControllerFixture.h"
 
 #include <QApplication>
@@ -151,6 +152,44 @@ TEST_F(ControllerTest, WithoutWindowOpacityTheWindowPaintsItsOwnFade)
 
     controller->show();
     EXPECT_EQ(controller->window().paintedOpacity(), 0.0) << "each showing fades in again";
+}
+
+// The window's fade is drawn in the content's frames, each at its own time: a frame that
+// comes late (the main thread busy finishing the start) shows where the fade stands then,
+// not the step after the last frame. Times are the view clock's, from the fade's start.
+TEST_F(ControllerTest, EachFrameShowsTheWindowsFadeAtItsTime)
+{
+    constexpr double fade = LauncherWindowController::fadeDuration;
+    start();
+    double viewTime = 10;
+    controller->rootView().animations().setClock([&viewTime] { return viewTime; });
+    const auto fadeInAt = [](double from, double seconds, const EaseCurve& curve) {
+        return from + (1 - from) * curve.progress(seconds / fade);
+    };
+
+    controller->show();
+    drawFirstFrame();
+    const double first = controller->window().paintedOpacity();
+    ASSERT_GT(first, 0.0) << "the first frame is the fade's second step";
+    ASSERT_LT(first, 0.2);
+    for (const double at : {0.02, 0.25, 0.39}) {
+        viewTime = 10 + at;
+        controller->rootView().animations().tick();
+        EXPECT_NEAR(controller->window().paintedOpacity(), fadeInAt(first, at, EaseCurve::easeOut()), 1e-9) << at;
+    }
+
+    queue.advance(fade);
+    ASSERT_EQ(controller->window().paintedOpacity(), 1.0);
+    viewTime = 20;
+    controller->hide(std::nullopt);
+    viewTime = 20 + fade / 2;
+    controller->rootView().animations().tick();
+    EXPECT_NEAR(controller->window().paintedOpacity(), 1 - EaseCurve::easeIn().progress(0.5), 1e-9) << "fading out";
+    EXPECT_TRUE(controller->rootView().animations().isRunning()) << "frames go on while the window fades";
+    viewTime = 30;
+    controller->rootView().animations().tick();
+    queue.advance(fade);
+    EXPECT_EQ(controller->window().paintedOpacity(), 0.0);
 }
 
 // However long the window system takes to map the window and the first frame to be
