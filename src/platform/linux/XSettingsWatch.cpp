@@ -20,18 +20,24 @@ struct Freed {
     explicit operator bool() const { return reply != nullptr; }
 };
 
-// Adds to the events this client receives from `window` without dropping those Qt
-// asked for on the same connection (the mask is one per client and window).
-void addEventMask(xcb_connection_t* connection, xcb_window_t window, std::uint32_t mask)
+// The events this client receives from a window and those it adds. The mask is one per
+// client and window: what Qt asked for on the same connection stays.
+std::uint32_t withEvents(xcb_connection_t* connection, xcb_get_window_attributes_cookie_t asked, std::uint32_t mask)
 {
     const Freed<xcb_get_window_attributes_reply_t> attributes {
-        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr)};
-    if (!attributes)
-        return; // the window is gone already
-    const std::uint32_t events = attributes->your_event_mask | mask;
-    // Checked, so that a manager that quit meanwhile costs no error message from Qt.
-    std::free(xcb_request_check(connection,
-                                xcb_change_window_attributes_checked(connection, window, XCB_CW_EVENT_MASK, &events)));
+        xcb_get_window_attributes_reply(connection, asked, nullptr)};
+    return attributes ? attributes->your_event_mask | mask : 0;
+}
+
+xcb_atom_t atomOf(xcb_connection_t* connection, xcb_intern_atom_cookie_t asked)
+{
+    const Freed<xcb_intern_atom_reply_t> reply {xcb_intern_atom_reply(connection, asked, nullptr)};
+    return reply ? reply->atom : xcb_atom_t {XCB_ATOM_NONE};
+}
+
+xcb_intern_atom_cookie_t askAtom(xcb_connection_t* connection, const std::string& name)
+{
+    return xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
 }
 
 } // namespace
@@ -44,11 +50,18 @@ XSettingsWatch::XSettingsWatch(QObject* parent) : QObject(parent)
     m_connection = qt->connection;
     const int screen = DefaultScreen(qt->display);
     m_root = RootWindow(qt->display, screen);
-    m_selection = x11::atom(m_connection, "_XSETTINGS_S" + std::to_string(screen));
-    m_property = x11::atom(m_connection, "_XSETTINGS_SETTINGS");
-    m_managerMessage = x11::atom(m_connection, "MANAGER");
+    // Asked for together, answered in one round trip: the start waits for these.
+    const auto selection = askAtom(m_connection, "_XSETTINGS_S" + std::to_string(screen));
+    const auto property = askAtom(m_connection, "_XSETTINGS_SETTINGS");
+    const auto managerMessage = askAtom(m_connection, "MANAGER");
+    const auto rootAttributes = xcb_get_window_attributes(m_connection, m_root);
+    m_selection = atomOf(m_connection, selection);
+    m_property = atomOf(m_connection, property);
+    m_managerMessage = atomOf(m_connection, managerMessage);
     // A manager that starts announces itself to the root window's structure listeners.
-    addEventMask(m_connection, m_root, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    // The root window never goes, so nothing is waited for.
+    if (const std::uint32_t events = withEvents(m_connection, rootAttributes, XCB_EVENT_MASK_STRUCTURE_NOTIFY))
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &events);
     QCoreApplication::instance()->installNativeEventFilter(this);
     findManager();
 }
@@ -64,9 +77,21 @@ void XSettingsWatch::findManager()
     const Freed<xcb_get_selection_owner_reply_t> owner {
         xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, m_selection), nullptr)};
     m_manager = owner ? owner->owner : xcb_window_t {XCB_WINDOW_NONE};
-    if (m_manager != XCB_WINDOW_NONE)
-        addEventMask(m_connection, m_manager, XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    m_settings.reset();
+    if (m_manager == XCB_WINDOW_NONE)
+        return;
+    const std::uint32_t events = withEvents(m_connection, xcb_get_window_attributes(m_connection, m_manager),
+                                            XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    if (events == 0) {
+        m_manager = XCB_WINDOW_NONE; // gone already
+        return;
+    }
+    // Checked, so that a manager that quit meanwhile costs no error message from Qt. The
+    // settings are asked for after it, in the same round trip: the server answers in
+    // order, so a change after them is one this client hears of.
+    const auto selected = xcb_change_window_attributes_checked(m_connection, m_manager, XCB_CW_EVENT_MASK, &events);
     readSettings();
+    std::free(xcb_request_check(m_connection, selected));
 }
 
 void XSettingsWatch::readSettings()
