@@ -86,6 +86,9 @@ for i in $(seq 0 499); do
   printf '[Desktop Entry]\nType=Application\nName=Application %03d\nComment=Fixture %s\nExec=/bin/true\nIcon=%s\nCategories=Utility;\n' \
     "$((i + 1))" "$icon" "$icon" >"$XDG_DATA_HOME/applications/app-$((i + 1)).desktop"
 done
+# Installed a while ago, as a user's applications are: the launcher reads a desktop entry
+# changed within the last two seconds again at every start, until it has settled.
+touch -d '-1 day' "$XDG_DATA_HOME/applications" "$XDG_DATA_HOME"/applications/*.desktop
 
 start_xvfb || { echo "peers: Xvfb did not start" >&2; exit 1; }
 

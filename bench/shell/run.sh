@@ -46,6 +46,9 @@ for i in $(seq 1 500); do
   printf '[Desktop Entry]\nType=Application\nName=Application %03d\nExec=/bin/true\nIcon=%s\n' \
     "$i" "${icons[$((i % ${#icons[@]}))]}" >"$XDG_DATA_HOME/applications/app-$i.desktop"
 done
+# Installed a while ago, as a user's applications are: the launcher reads a desktop entry
+# changed within the last two seconds again at every start, until it has settled.
+touch -d '-1 day' "$XDG_DATA_HOME/applications" "$XDG_DATA_HOME"/applications/*.desktop
 
 start_xvfb || { echo "bench: Xvfb did not start" >&2; exit 1; }
 
