@@ -252,10 +252,18 @@ void BackgroundLayer::prepareAhead(QSize widgetSize, qreal dpr)
                      .theme = theme,
                      .overlay = std::move(overlay),
                      .composite = std::move(composite)};
-        // Its memory is taken here, page by page, rather than in the first frame.
-        ahead.composite.fill(0);
+        // What the first frame shows before any desktop is blurred; its memory is taken
+        // here, page by page, rather than in that frame.
+        composeTint(ahead.overlay, ahead.composite);
         return ahead;
     });
+}
+
+void BackgroundLayer::composeTint(const QImage& overlay, QImage& composite)
+{
+    QImage tinted(1, 1, QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(tint());
+    image_effects::enlargeInto(tinted, composite, &overlay, image_effects::Finish::dithered);
 }
 
 void BackgroundLayer::adoptAhead()
@@ -264,13 +272,16 @@ void BackgroundLayer::adoptAhead()
         return;
     Ahead ahead = m_ahead.get();
     // Where the size, ratio or theme turned out otherwise, rebuild() makes its own.
-    if (m_overlay.isNull()) {
+    const bool overlayAdopted = m_overlay.isNull();
+    if (overlayAdopted) {
         m_overlay = std::move(ahead.overlay);
         m_overlayTheme = ahead.theme;
         m_overlayRatio = ahead.ratio;
     }
-    if (m_composite.isNull())
+    if (m_composite.isNull()) {
         m_composite = std::move(ahead.composite);
+        m_compositeIsTint = overlayAdopted; // laid under that overlay
+    }
 }
 
 void BackgroundLayer::rebuild()
@@ -292,23 +303,27 @@ void BackgroundLayer::rebuild()
         m_overlay = overlayFor(pixels, ratio, m_theme, area);
         m_overlayTheme = m_theme;
         m_overlayRatio = ratio;
+        m_compositeIsTint = false;
     }
 
     // Written over the last one where it fits: fresh memory costs a page fault for every
     // page, a good part of a showing.
     const QImage::Format format = compositeFormat();
-    if (m_composite.size() != pixels || m_composite.format() != format)
+    if (m_composite.size() != pixels || m_composite.format() != format) {
         m_composite = whole_page_image::make(pixels, format);
+        m_compositeIsTint = false;
+    }
     m_composite.setDevicePixelRatio(1);
 
     if (m_backdrop.isNull()) {
-        QImage tinted(1, 1, QImage::Format_ARGB32_Premultiplied);
-        tinted.fill(tint());
         m_doublings.clear();
-        image_effects::enlargeInto(tinted, m_composite, &m_overlay, image_effects::Finish::dithered);
+        if (!m_compositeIsTint)
+            composeTint(m_overlay, m_composite);
+        m_compositeIsTint = true;
         m_composite.setDevicePixelRatio(ratio);
         return;
     }
+    m_compositeIsTint = false;
     // Enlarged in doublings, each smoothed a little, up to half the picture: one large
     // bilinear step would leave a visible lattice in the blur.
     std::size_t doublings = 0;

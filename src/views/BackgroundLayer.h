@@ -67,12 +67,13 @@ private:
         qreal ratio = 0;
         BackgroundTheme theme = BackgroundTheme::blue;
         QImage overlay;
-        QImage composite;
+        QImage composite; // the tint under the overlay
     };
 
     void rebuild();
     // What prepareAhead() made, where it fits.
     void adoptAhead();
+    static void composeTint(const QImage& overlay, QImage& composite);
     static QSize compositeSizeFor(QSize widgetSize, qreal dpr);
     QSize compositeSize() const;
     QImage::Format compositeFormat() const;
@@ -85,6 +86,8 @@ private:
     BackgroundTheme m_overlayTheme = BackgroundTheme::blue;
     qreal m_overlayRatio = 0;
     QImage m_composite;
+    // The composite holds the tint under the overlay: what shows without a backdrop.
+    bool m_compositeIsTint = false;
     // Kept between showings, so that composing one writes to memory already in use.
     std::vector<QImage> m_doublings;
     std::vector<std::uint32_t> m_scratch;

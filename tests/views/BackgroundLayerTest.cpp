@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace {
@@ -160,13 +161,15 @@ TEST_F(Background, WhatIsMadeAheadComposesTheSamePictureWhateverTheLayerTurnsOut
     QImage desktop(640, 360, QImage::Format_RGB32);
     desktop.fill(QColor(30, 120, 60));
     QPainter(&desktop).fillRect(QRect(0, 180, 640, 180), QColor(220, 200, 40));
-    const auto composed = [&](QSize size, BackgroundTheme theme, std::optional<QSize> ahead) {
+    // Without a desktop read, the tint alone under the theme: what a first frame shows.
+    const auto composed = [&](QSize size, BackgroundTheme theme, std::optional<QSize> ahead, bool withDesktop) {
         BackgroundLayer layer;
         if (ahead)
             layer.prepareAhead(*ahead, 1.0);
         layer.setTheme(theme);
         layer.resize(size);
-        layer.setBackdrop(desktop, false);
+        if (withDesktop)
+            layer.setBackdrop(desktop, false);
         return layer.composite().copy();
     };
     const struct Case {
@@ -180,11 +183,13 @@ TEST_F(Background, WhatIsMadeAheadComposesTheSamePictureWhateverTheLayerTurnsOut
         {"another size", {800, 450}, BackgroundTheme::purple, {640, 360}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QImage expected = composed(c.size, c.theme, std::nullopt);
-        const QImage actual = composed(c.size, c.theme, c.ahead);
-        ASSERT_EQ(actual.size(), expected.size());
-        EXPECT_EQ(actual, expected);
+        for (const bool withDesktop : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (withDesktop ? ", over a desktop" : ", over the tint"));
+            const QImage expected = composed(c.size, c.theme, std::nullopt, withDesktop);
+            const QImage actual = composed(c.size, c.theme, c.ahead, withDesktop);
+            ASSERT_EQ(actual.size(), expected.size());
+            EXPECT_EQ(actual, expected);
+        }
     }
 }
 
