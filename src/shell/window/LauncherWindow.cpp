@@ -90,8 +90,14 @@ void LauncherWindow::prepareFirstFrameMemory()
 #if defined(MADV_POPULATE_WRITE)
     // X11's backing store keeps one picture, made when it is sized; Wayland's takes a
     // buffer only as each frame begins, and has none to give before.
+    if (m_memoryMade.valid() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    // Made before it is shown, so that the thread runs while the showing's work is done
+    // (the screen's copy asked for, the tiles' pictures made), not only while the
+    // window system maps it.
+    winId();
     QBackingStore* store = backingStore();
-    if (store == nullptr || m_memoryMade.valid() || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (store == nullptr)
         return;
     // Qt maps the memory of a window's pictures when the first frame is painted, and that
     // frame takes a page fault for each of its pages as it goes: 2,000 pages and several

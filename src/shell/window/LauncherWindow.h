@@ -38,8 +38,9 @@ public:
     bool hasScreenCopy() const { return !m_screenCopy.isNull(); }
     const QImage& screenCopy() const { return m_screenCopy; }
 
-    // Has the memory the window's next frame is painted into made ready on a thread of
-    // its own, while the showing goes on. Call it once the window is shown.
+    // Has the memory the window's first frame is painted into made ready on a thread of
+    // its own, while the showing goes on. Call it at the size the window is shown at,
+    // before it is shown: X11 only, where the window is made for it if need be.
     void prepareFirstFrameMemory();
 
     // Brings the shown window to the front for a start of the program from the desktop

@@ -265,18 +265,20 @@ void LauncherWindowController::show()
     // That copy is only asked for here, and taken once the window is up: the X server
     // makes it before it puts the window up, as it does what it is asked in order.
     const bool copyAskedFor = screen != nullptr && putOnScreen && m_fade == WindowFade::paintedOverScreenCopy;
-    if (copyAskedFor)
-        m_desktopBackdrop->requestCopy(*screen);
-    else if (screen != nullptr && putOnScreen)
-        m_rootView->prepareBackdrop(screen);
-    if (!wasShown && !copyAskedFor)
-        setFadeOpacity(0.0);
     if (screen != nullptr) {
         if (m_window->screen() != screen)
             m_window->setScreen(screen);
         // The whole screen, not its work area: the launcher covers panels and docks too.
         m_window->setGeometry(screen->geometry());
     }
+    if (!wasShown && putOnScreen)
+        m_window->prepareFirstFrameMemory();
+    if (copyAskedFor)
+        m_desktopBackdrop->requestCopy(*screen);
+    else if (screen != nullptr && putOnScreen)
+        m_rootView->prepareBackdrop(screen);
+    if (!wasShown && !copyAskedFor)
+        setFadeOpacity(0.0);
     // The tiles' pictures are made before the window goes up, while the X server reads
     // the screen: laid out at the window's size first, as showing it would.
     if (!wasShown) {
@@ -286,8 +288,6 @@ void LauncherWindowController::show()
     // Also what brings a minimised launcher back from its taskbar entry.
     if (putOnScreen)
         m_window->showFullScreen();
-    if (!wasShown)
-        m_window->prepareFirstFrameMemory();
     m_window->raise();
     m_window->activateWindow();
 
@@ -297,10 +297,12 @@ void LauncherWindowController::show()
     if (copyAskedFor) {
         m_window->setScreenCopy(m_desktopBackdrop->takeCopy().value_or(QImage()));
         // Without a copy the desktop was not read at all: the tint stands in for it.
-        // Showing again, the last showing's backdrop stands in for the first frame, where
-        // the content is a tenth or so of what is seen; the new one is blurred from this copy
-        // right after that frame, before the next. The key is answered that much sooner.
-        if (wasShown || !m_rootView->hasBackdrop())
+        // In the first frame the content is a tenth or so of what is seen: the last
+        // showing's backdrop stands in there, or the tint at the program's first showing,
+        // and the new one is blurred from this copy right after that frame, before the
+        // next. The first frame, and the key that asked for it, are answered that much
+        // sooner.
+        if (wasShown)
             m_rootView->prepareBackdropFrom(m_window->screenCopy());
         else
             m_backdropAfterFirstFrame = true;

@@ -108,8 +108,11 @@ TEST_F(ControllerTest, OverAScreenCopyTheFirstFrameIsTheFadesSecondStepOverTheCo
         SCOPED_TRACE(showing.name);
         reads.setColour(showing.desktop);
         reads.reads.clear();
+        const bool hadBackdrop = controller->rootView().hasBackdrop();
         controller->show();
         EXPECT_EQ(reads.reads, std::vector<QSize> {screen}) << "one read serves the fade and the backdrop";
+        EXPECT_EQ(controller->rootView().hasBackdrop(), hadBackdrop)
+            << "the blur waits for the first frame; the tint or the last backdrop stands in there";
         // Not a frame of the copy alone, which would look like the screen it covers.
         EXPECT_GT(controller->window().paintedOpacity(), 0.0);
         EXPECT_LT(controller->window().paintedOpacity(), 0.2);
