@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -10,6 +9,7 @@
 #include <ctime>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 
 std::unique_ptr<FrameTrace> FrameTrace::fromEnvironment()
 {
@@ -39,17 +39,28 @@ void FrameTrace::mark(const char* event)
 
 bool FrameTrace::eventFilter(QObject* watched, QEvent* event)
 {
-    // The window paints and hands its frame over while it handles these.
-    if (m_frameArmed && (event->type() == QEvent::Expose || event->type() == QEvent::UpdateRequest)
-        && m_window != nullptr && watched == m_window->windowHandle()) {
-        m_frameArmed = false;
-        QTimer::singleShot(0, this, [this] { write("frame"); });
+    if (m_delivering) {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == m_window)
+            m_paintSeen = true;
+        return false;
     }
-    if (m_armed && event->type() == QEvent::Paint && watched->isWidgetType()
-        && static_cast<QWidget*>(watched)->window() == m_window) {
-        m_armed = false;
-        // Runs once this paint has been drawn and handed to the window system.
-        QTimer::singleShot(0, this, [this] { write("painted"); });
+    // The window paints and hands its frame over while it handles these: the time is
+    // taken once it has, here, rather than from the event loop's next turn, which first
+    // runs whatever else waits there.
+    if ((m_frameArmed || m_armed) && (event->type() == QEvent::Expose || event->type() == QEvent::UpdateRequest)
+        && m_window != nullptr && watched == m_window->windowHandle()) {
+        m_delivering = true;
+        m_paintSeen = false;
+        QCoreApplication::sendEvent(watched, event);
+        m_delivering = false;
+        if (std::exchange(m_frameArmed, false))
+            write("frame");
+        if (m_armed && m_paintSeen) {
+            m_armed = false;
+            write("painted");
+        }
+        return true; // delivered
     }
     return false;
 }

@@ -35,4 +35,6 @@ private:
     QWidget* m_window = nullptr;
     bool m_armed = true; // the first frame of the run counts
     bool m_frameArmed = true;
+    bool m_delivering = false; // a frame's event, handed on by this
+    bool m_paintSeen = false;  // while it was
 };
