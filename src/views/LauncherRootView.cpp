@@ -148,6 +148,16 @@ void LauncherRootView::prepareToPresent()
     prepareTileArt(GridDrawn::comingIn);
 }
 
+void LauncherRootView::presentFirstFrame(double presented)
+{
+    if (m_model.presented())
+        return;
+    m_presented.jumpTo(presented);
+    m_stepShown.jumpTo(m_showLanguageStep ? presented : 0);
+    layOutChrome(m_driver->now());
+    m_grid->update();
+}
+
 void LauncherRootView::focusSearchField()
 {
     m_search->focusField();

@@ -66,6 +66,10 @@ public:
     // Makes the pictures of the tiles on screen before the content is presented, so
     // that the first frames of its fade-in do not wait for them.
     void prepareToPresent();
+    // Draws the content at `presented` of its fade-in until the model's presentation
+    // changes, from which it animates on: for a first frame that is already a step of the
+    // fade. 0 takes it back.
+    void presentFirstFrame(double presented);
     // Starts making what the background of a view of `size` points at `dpr` needs
     // whatever the desktop behind, on a thread of its own while the program starts.
     void prepareBackgroundAhead(QSize size, qreal dpr);

@@ -309,9 +309,12 @@ void LauncherWindowController::show()
         // The window's first frame is already the fade's second, over the copy: a first
         // frame of the copy alone would look the same as the screen, and the launcher
         // would wait for the window system to take in a whole screen of it before it could
-        // show anything.
-        if (!wasShown)
+        // show anything. The content is drawn at that step too: the first frame shows the
+        // page with its icons.
+        if (!wasShown) {
             setFadeOpacity(fadeAfterOneFrame());
+            m_rootView->presentFirstFrame(fadeAfterOneFrame());
+        }
     }
     if (wasShown)
         return;
@@ -378,6 +381,9 @@ void LauncherWindowController::hide(const std::optional<std::string>& thenOpen)
     m_backdropAfterFirstFrame = false; // the last one stays: the copy behind is the same
     cancelFadeIn();
     endTextEditing();
+    // Hidden before the fade-in began, the content may stand at its first frame's step.
+    if (!m_model.presented())
+        m_rootView->presentFirstFrame(0);
     m_model.withAnimation(AnimationCurve::easeIn(fadeDuration), [this] { m_model.setPresented(false); });
     // A disk that was full may have room again: what failed to save is tried once more.
     m_model.retryFailedSaves();

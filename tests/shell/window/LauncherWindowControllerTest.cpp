@@ -113,6 +113,9 @@ TEST_F(ControllerTest, OverAScreenCopyTheFirstFrameIsTheFadesSecondStepOverTheCo
         EXPECT_EQ(reads.reads, std::vector<QSize> {screen}) << "one read serves the fade and the backdrop";
         EXPECT_EQ(controller->rootView().hasBackdrop(), hadBackdrop)
             << "the blur waits for the first frame; the tint or the last backdrop stands in there";
+        const auto* menuButton = controller->rootView().findChild<QWidget*>(QStringLiteral("menuButton"));
+        ASSERT_NE(menuButton, nullptr);
+        EXPECT_FALSE(menuButton->isHidden()) << "the first frame draws the content at the fade's step too";
         // Not a frame of the copy alone, which would look like the screen it covers.
         EXPECT_GT(controller->window().paintedOpacity(), 0.0);
         EXPECT_LT(controller->window().paintedOpacity(), 0.2);
