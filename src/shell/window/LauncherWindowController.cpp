@@ -134,11 +134,7 @@ LauncherWindowController::LauncherWindowController(LauncherModel& model, Prefere
 
     // The window's fade is drawn in the content's frames, at the time of each: one paint
     // a frame for both, and a frame that comes late still shows where the fade stands.
-    connect(&m_rootView->animations(), &AnimationDriver::frame, this, [this] {
-        const double now = m_rootView->animations().now();
-        if (m_windowFade.isAnimating(now))
-            setFadeOpacity(m_windowFade.value(now));
-    });
+    connect(&m_rootView->animations(), &AnimationDriver::frame, this, &LauncherWindowController::stepWindowFade);
     // The screen the launcher last had the keyboard on: where it shows next when the
     // window system cannot say where the pointer is.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
@@ -190,8 +186,19 @@ void LauncherWindowController::installMonitors()
     qApp->installEventFilter(this);
 }
 
+void LauncherWindowController::stepWindowFade()
+{
+    const double now = m_rootView->animations().now();
+    if (m_windowFade.isAnimating(now))
+        setFadeOpacity(m_windowFade.value(now));
+}
+
 bool LauncherWindowController::eventFilter(QObject* watched, QEvent* event)
 {
+    // Qt paints a window's frame as it handles this. Whatever asked for the frame (the
+    // content's start, a widget's change), it shows the fade where it stands by then.
+    if (event->type() == QEvent::UpdateRequest && watched != nullptr && watched == m_window.get())
+        stepWindowFade();
     // Qt draws a window's first frame while it handles the window's exposure, whether or
     // not any widget of it has anything to paint at the fade's start.
     if (m_awaitingFirstFrame && event->type() == QEvent::Expose && watched != nullptr

@@ -120,6 +120,8 @@ private:
     enum class FirstFrame { shown, notYet };
     void fadeIn(FirstFrame firstFrame = FirstFrame::notYet);
     void cancelFadeIn();
+    // The window's fade at the content's clock, for the frame about to be drawn.
+    void stepWindowFade();
     double fadeOpacity() const;
     void setFadeOpacity(double opacity);
     WorkItemHandle submitGuarded(double seconds, std::function<void()> work);

@@ -160,9 +160,10 @@ TEST_F(ControllerTest, WithoutWindowOpacityTheWindowPaintsItsOwnFade)
     EXPECT_EQ(controller->window().paintedOpacity(), 0.0) << "each showing fades in again";
 }
 
-// The window's fade is drawn in the content's frames, each at its own time: a frame that
-// comes late (the main thread busy finishing the start) shows where the fade stands then,
-// not the step after the last frame. Times are the view clock's, from the fade's start.
+// The window's fade is drawn in every frame at that frame's time: a frame that comes late
+// (the main thread busy finishing the start), or one between the content's frames, shows
+// where the fade stands then, not the step of the last frame. Times are the view clock's,
+// from the fade's start.
 TEST_F(ControllerTest, EachFrameShowsTheWindowsFadeAtItsTime)
 {
     constexpr double fade = LauncherWindowController::fadeDuration;
@@ -183,6 +184,12 @@ TEST_F(ControllerTest, EachFrameShowsTheWindowsFadeAtItsTime)
         controller->rootView().animations().tick();
         EXPECT_NEAR(controller->window().paintedOpacity(), fadeInAt(first, at, EaseCurve::easeOut()), 1e-9) << at;
     }
+    // A frame some widget asked for between the content's frames shows it at its time too.
+    viewTime = 10.3;
+    controller->rootView().searchField()->update();
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(controller->window().paintedOpacity(), fadeInAt(first, 0.3, EaseCurve::easeOut()), 1e-9)
+        << "a frame between the content's";
 
     queue.advance(fade);
     ASSERT_EQ(controller->window().paintedOpacity(), 1.0);
