@@ -341,6 +341,10 @@ void BackgroundLayer::rebuild()
     }
     image_effects::enlargeInto(*desktop, m_composite, &m_overlay, image_effects::Finish::dithered);
     m_composite.setDevicePixelRatio(ratio);
+    // A megabyte that waits for the next showing only: that showing composes after its
+    // first frame, where taking the memory afresh costs a fraction of a millisecond.
+    m_doublings = {};
+    m_scratch = {};
 }
 
 void BackgroundLayer::paintEvent(QPaintEvent* event)

@@ -88,7 +88,7 @@ private:
     QImage m_composite;
     // The composite holds the tint under the overlay: what shows without a backdrop.
     bool m_compositeIsTint = false;
-    // Kept between showings, so that composing one writes to memory already in use.
+    // Working memory of composing, let go once it is composed.
     std::vector<QImage> m_doublings;
     std::vector<std::uint32_t> m_scratch;
     bool m_stale = true;

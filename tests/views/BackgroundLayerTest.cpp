@@ -193,6 +193,32 @@ TEST_F(Background, WhatIsMadeAheadComposesTheSamePictureWhateverTheLayerTurnsOut
     }
 }
 
+// Each showing composes its own desktop on the same layer, with the working memory of
+// the last one let go: the picture is what a layer composing it first would give.
+TEST_F(Background, ADesktopComposedAfterAnotherIsTheSameAsComposedFirst)
+{
+    const auto desktopOf = [](QColor top, QColor bottom) {
+        QImage desktop(1280, 720, QImage::Format_RGB32);
+        desktop.fill(top);
+        QPainter(&desktop).fillRect(QRect(0, 360, 1280, 360), bottom);
+        return desktop;
+    };
+    const QImage first = desktopOf(QColor(200, 40, 40), QColor(20, 20, 200));
+    const QImage second = desktopOf(QColor(240, 240, 240), QColor(10, 90, 30));
+
+    BackgroundLayer reused;
+    reused.resize(1280, 720);
+    reused.setBackdrop(first, false);
+    (void)reused.composite();
+    reused.setBackdrop(second, false);
+    const QImage again = reused.composite().copy();
+
+    BackgroundLayer fresh;
+    fresh.resize(1280, 720);
+    fresh.setBackdrop(second, false);
+    EXPECT_EQ(again, fresh.composite());
+}
+
 // The layer shows whatever desktop its source reads (on X11 that is the shell's screen
 // grab, tested with the shell): a full-size copy and one the source already reduced
 // compose alike, and a source that reads nothing leaves the tint.
