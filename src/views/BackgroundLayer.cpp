@@ -341,8 +341,8 @@ void BackgroundLayer::rebuild()
     }
     image_effects::enlargeInto(*desktop, m_composite, &m_overlay, image_effects::Finish::dithered);
     m_composite.setDevicePixelRatio(ratio);
-    // A megabyte that waits for the next showing only: that showing composes after its
-    // first frame, where taking the memory afresh costs a fraction of a millisecond.
+    // A megabyte that would only wait for the next showing, where taking it afresh costs
+    // hundredths of a millisecond (over a screen copy, after that showing's first frame).
     m_doublings = {};
     m_scratch = {};
 }
