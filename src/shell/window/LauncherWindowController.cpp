@@ -3,10 +3,13 @@
 #include "model/LauncherModel.h"
 #include "platform/MainQueue.h"
 #include "platform/linux/Compositor.h"
+#include "platform/linux/QtWaylandObjects.h"
+#include "platform/linux/WaylandFullScreen.h"
 #include "platform/linux/WindowManager.h"
 #include "platform/linux/WindowManagerStateWatch.h"
 #include "shell/window/DesktopBackdropChoice.h"
 #include "shell/window/LauncherWindow.h"
+#include "shell/window/ScreenChoice.h"
 #include "shell/window/WheelScroll.h"
 #include "views/animation/EaseCurve.h"
 
@@ -58,23 +61,15 @@ bool standsInFrontOfTheLauncher(const QWidget& window)
 // Only X11 tells a program where the pointer is while none of its windows is under it.
 QScreen* screenUnderPointer()
 {
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    // With one screen there is nothing to ask: the pointer's position is a round trip to
-    // the X server at every showing.
-    if (screens.size() == 1)
-        return screens.front();
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
     return QGuiApplication::screenAt(QCursor::pos());
 }
 
-// The screen under the pointer where the window system can tell, else the one that last
-// had our keyboard focus, else the primary one.
-QScreen* launcherScreen(QScreen* underPointer, QScreen* lastFocused, QScreen* primary)
+std::optional<int> indexOf(const QList<QScreen*>& screens, QScreen* screen)
 {
-    if (underPointer != nullptr)
-        return underPointer;
-    return lastFocused != nullptr ? lastFocused : primary;
+    const auto index = screen != nullptr ? screens.indexOf(screen) : -1;
+    return index >= 0 ? std::optional<int>(static_cast<int>(index)) : std::nullopt;
 }
 
 } // namespace
@@ -257,7 +252,13 @@ void LauncherWindowController::show()
         m_memoryReturn->cancel();
         m_memoryReturn.reset();
     }
-    QScreen* screen = launcherScreen(screenUnderPointer(), m_lastFocusedScreen, QGuiApplication::primaryScreen());
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const ScreenChoice choice = chooseScreen(screenSituation(screens));
+    // Shown on one screen and summoned on another: it goes and shows anew there, with the
+    // backdrop of that screen and the keyboard.
+    if (choice.moves)
+        takeDownToMove();
+    QScreen* screen = screens.value(choice.screen, QGuiApplication::primaryScreen());
     const bool wasShown = m_isShown;
     m_isShown = true;
     m_restoreByWindowManager.noteRequest(RestoreByWindowManager::Request::onScreen);
@@ -293,8 +294,12 @@ void LauncherWindowController::show()
         m_rootView->prepareToPresent();
     }
     // Also what brings a minimised launcher back from its taskbar entry.
-    if (putOnScreen)
+    if (putOnScreen) {
         m_window->showFullScreen();
+        followScreenOfWindow();
+        if (choice.compositorChooses)
+            wayland_fullscreen::letCompositorChooseOutput(*m_window->windowHandle());
+    }
     m_window->raise();
     m_window->activateWindow();
 
@@ -329,6 +334,56 @@ void LauncherWindowController::show()
         fadeInFromFirstFrame();
     else
         fadeIn(); // still on screen, fading out: its frames already flow
+}
+
+ScreenSituation LauncherWindowController::screenSituation(const QList<QScreen*>& screens) const
+{
+    ScreenSituation situation {
+        .screenCount = static_cast<int>(screens.size()),
+        .primary = indexOf(screens, QGuiApplication::primaryScreen()).value_or(0),
+        .lastFocused = indexOf(screens, m_lastFocusedScreen),
+        .compositorCanChoose = qt_wayland::isActive(),
+    };
+    // With one screen there is nothing to ask: the pointer's position is a round trip to
+    // the X server at every showing.
+    if (screens.size() > 1)
+        situation.underPointer = indexOf(screens, screenUnderPointer());
+    if (m_isShown && isOnScreen()) {
+        situation.shownOn = indexOf(screens, m_window->screen());
+        // A launcher still coming up is about to have the keyboard.
+        situation.launcherHasKeyboard = m_window->isActiveWindow() || m_awaitingFirstFrame || m_fadeInStart;
+    }
+    return situation;
+}
+
+void LauncherWindowController::takeDownToMove()
+{
+    cancelFadeIn();
+    if (m_fadeEnd) {
+        m_fadeEnd->cancel();
+        m_fadeEnd.reset();
+        m_fadeCompletion = nullptr;
+    }
+    m_isShown = false;
+    m_backdropAfterFirstFrame = false;
+    // Without a transaction: the content starts from nothing, as at any showing.
+    m_model.setPresented(false);
+    m_window->hide();
+    m_window->setScreenCopy({});
+}
+
+void LauncherWindowController::followScreenOfWindow()
+{
+    QWindow* handle = m_window->windowHandle();
+    if (handle == nullptr || m_followsScreen)
+        return;
+    m_followsScreen = true;
+    // Where the compositor places the window, the screen it lands on is known only once it
+    // is there: the backdrop is made again for that screen, its size and its wallpaper.
+    connect(handle, &QWindow::screenChanged, this, [this](QScreen* screen) {
+        if (m_isShown && screen != nullptr && !m_backdropAfterFirstFrame && !m_window->hasScreenCopy())
+            m_rootView->prepareBackdrop(screen);
+    });
 }
 
 void LauncherWindowController::fadeInFromFirstFrame()

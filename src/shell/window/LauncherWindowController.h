@@ -9,6 +9,7 @@
 #include "platform/linux/FreeMemory.h"
 #include "platform/linux/WindowManager.h"
 #include "shell/window/LauncherKeys.h"
+#include "shell/window/ScreenChoice.h"
 #include "shell/window/UserActionTime.h"
 #include "shell/window/WheelScroll.h"
 #include "shell/window/WindowFade.h"
@@ -101,6 +102,11 @@ private:
     void modelRequests(const ModelIntent& intent) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void installMonitors();
+    ScreenSituation screenSituation(const QList<QScreen*>& screens) const;
+    // Shown on another screen than the one it is summoned on: withdrawn at once, so that
+    // the showing that follows starts afresh there.
+    void takeDownToMove();
+    void followScreenOfWindow();
     // True when the key goes on to the window (the focused field), false when it is used up.
     void open(const std::string& path);
     QWidget* otherWindow() const;
@@ -139,6 +145,7 @@ private:
     bool m_isShown = false;
     WindowFade m_fade = WindowFade::windowOpacity;
     QPointer<QScreen> m_lastFocusedScreen;
+    bool m_followsScreen = false;
     bool m_keepsTaskbarEntry = true;
     RestoreByWindowManager m_restoreByWindowManager;
     std::unique_ptr<WindowManagerStateWatch> m_windowStateWatch;
