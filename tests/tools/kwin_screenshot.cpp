@@ -6,14 +6,14 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusPendingCall>
-#include <QDBusPendingReply>
+#include <QDBusArgument>
 #include <QDBusUnixFileDescriptor>
 #include <QImage>
 #include <QVariantMap>
 
 #include <cstdio>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 int main(int argc, char** argv)
@@ -26,30 +26,37 @@ int main(int argc, char** argv)
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return 1;
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"), QStringLiteral("/org/kde/KWin/ScreenShot2"),
-                                                       QStringLiteral("org.kde.KWin.ScreenShot2"),
-                                                       QStringLiteral("CaptureWorkspace"));
-    call << QVariantMap {{QStringLiteral("include-cursor"), false}} << QVariant::fromValue(QDBusUnixFileDescriptor(fds[1]));
-    QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call, 10000);
-    // The message holds a copy of the writing end: once it is gone, the pipe ends when KWin
-    // has written everything.
-    close(fds[1]);
+    // KWin answers before it has written everything: the pipe is read on a thread of its
+    // own until it ends, which is when KWin is done and the call's copy of the writing end
+    // is gone too.
     QByteArray pixels;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = read(fds[0], buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        pixels.append(buffer, got);
+    std::thread reader([&pixels, fd = fds[0]] {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = read(fd, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            pixels.append(buffer, got);
+        }
+    });
+    QDBusMessage reply;
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.kde.KWin"), QStringLiteral("/org/kde/KWin/ScreenShot2"),
+            QStringLiteral("org.kde.KWin.ScreenShot2"), QStringLiteral("CaptureWorkspace"));
+        call << QVariantMap {{QStringLiteral("include-cursor"), false}}
+             << QVariant::fromValue(QDBusUnixFileDescriptor(fds[1]));
+        close(fds[1]);
+        reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 10000);
     }
+    reader.join();
     close(fds[0]);
-    pending.waitForFinished();
-    QDBusPendingReply<QVariantMap> reply = pending;
-    if (reply.isError()) {
-        std::fprintf(stderr, "kwin_screenshot: %s\n", qPrintable(reply.error().message()));
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        std::fprintf(stderr, "kwin_screenshot: %s\n", qPrintable(reply.errorMessage()));
         return 1;
     }
-    const QVariantMap info = reply.value();
+    QVariantMap info;
+    reply.arguments().value(0).value<QDBusArgument>() >> info;
     const int width = info.value(QStringLiteral("width")).toInt(), height = info.value(QStringLiteral("height")).toInt();
     const int stride = info.value(QStringLiteral("stride")).toInt();
     const auto format = static_cast<QImage::Format>(info.value(QStringLiteral("format")).toInt());
