@@ -81,8 +81,8 @@ start_session() {
   local app
   for app in Alpha Beta Zephyr; do
     # Each shows a window of its own that says whether it has the focus.
-    printf '#!/bin/sh\nenv > "%s/%s"\nexec "%s" "%s/%s.focus" 3060a0\n' "$home/marks" "$app" "$plain_window" \
-      "$home/marks" "$app" >"$home/bin/$app.sh"
+    printf '#!/bin/sh\nenv > "%s/%s"\nexec "%s" "%s/%s.focus" 3060a0 %s\n' "$home/marks" "$app" "$plain_window" \
+      "$home/marks" "$app" "$(echo "$app" | tr 'A-Z' 'a-z')" >"$home/bin/$app.sh"
     chmod +x "$home/bin/$app.sh"
     printf '[Desktop Entry]\nType=Application\nName=%s Tool\nExec=%s\nIcon=utilities-terminal\nStartupNotify=true\n' \
       "$app" "$home/bin/$app.sh" >"$home/.local/share/applications/$(echo "$app" | tr 'A-Z' 'a-z').desktop"

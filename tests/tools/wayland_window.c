@@ -1,7 +1,9 @@
 /* A plain application window for the whole-program tests on Wayland: the program the
  * launcher opens, or the one the user was in before summoning it.
- *   wayland_window STATE_FILE [RRGGBB]
- * Shows an 800x600 toplevel of one colour (grey unless given) and writes "active" or
+ *   wayland_window STATE_FILE [RRGGBB [APP_ID]]
+ * Shows an 800x600 toplevel of one colour (grey unless given), of the application APP_ID
+ * (wayland_window unless given: compositors let windows of one application pass the focus
+ * among themselves more freely), and writes "active" or
  * "inactive" into STATE_FILE whenever the compositor says the window gained or lost the
  * focus. Started with XDG_ACTIVATION_TOKEN, it hands that token to the compositor as GTK
  * and SDL programs do, asking to come to the front. Runs until it is ended. */
@@ -124,12 +126,13 @@ static struct wl_buffer* make_buffer(uint32_t colour)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3) {
-        fputs("usage: wayland_window STATE_FILE [RRGGBB]\n", stderr);
+    if (argc < 2 || argc > 4) {
+        fputs("usage: wayland_window STATE_FILE [RRGGBB [APP_ID]]\n", stderr);
         return 2;
     }
     state_file = argv[1];
-    const uint32_t colour = argc == 3 ? (uint32_t)strtoul(argv[2], NULL, 16) : 0x808080u;
+    const uint32_t colour = argc >= 3 ? (uint32_t)strtoul(argv[2], NULL, 16) : 0x808080u;
+    const char* app_id = argc == 4 ? argv[3] : "wayland_window";
     struct wl_display* display = wl_display_connect(NULL);
     if (display == NULL) {
         fputs("wayland_window: no Wayland display\n", stderr);
@@ -149,7 +152,7 @@ int main(int argc, char** argv)
     struct xdg_toplevel* toplevel = xdg_surface_get_toplevel(xdg);
     xdg_toplevel_add_listener(toplevel, &toplevel_listener, NULL);
     xdg_toplevel_set_title(toplevel, "wayland_window");
-    xdg_toplevel_set_app_id(toplevel, "wayland_window");
+    xdg_toplevel_set_app_id(toplevel, app_id);
     wl_surface_commit(surface);
     while (!configured && wl_display_dispatch(display) >= 0) {
     }
