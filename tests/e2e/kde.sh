@@ -245,6 +245,24 @@ if [[ -e "$home/marks/Alpha" ]]; then
 fi
 grep -q 'Cannot grant a token' "$kwin_log" && fail "KWin refused to grant an activation token: $(grep -m1 'Cannot grant' "$kwin_log")"
 
+step "one output: the settings menu names the key the portal bound"
+tilewarden --show 2>>"$home/launcher.log"
+wait_for 20 covered || fail "--show did not show the launcher"
+sleep 0.6
+shot kde-before-menu
+# The settings button sits left of the search field, at the top of a 1920x1080 launcher.
+kwin_input click 785 61 || fail "could not click"
+# The menu opens below the button.
+menu_open() {
+  shot kde-6-settings-menu || return 1
+  changed kde-before-menu kde-6-settings-menu 780 90 200 200
+}
+wait_for 10 menu_open || fail "the settings button did not open the settings menu"
+kwin_input keys escape
+sleep 0.5
+kwin_input keys escape
+wait_for 10 hidden || fail "Escape did not hide the launcher"
+
 step "one output: Escape hides it, and the window the user was in has the focus again"
 tilewarden --show 2>>"$home/launcher.log"
 wait_for 20 covered || fail "--show did not show the launcher"
