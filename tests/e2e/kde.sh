@@ -337,6 +337,10 @@ if wait_for 20 on_second; then
   launcher_over kde-two-shown 1920 0 40 40 || fail "two outputs: the launcher does not reach the second output's left edge"
   launcher_over kde-two-shown 3800 1040 40 40 || fail "two outputs: the launcher does not reach the second output's corner"
   launcher_over kde-two-shown 0 0 1920 40 && fail "two outputs: the launcher covers the first output too"
+  # It has the keyboard there.
+  kwin_input type zeph
+  kwin_input keys return
+  wait_for 10 test -e "$home/marks/Zephyr" || fail "two outputs: typing and Return on the second output opened nothing"
 else
   where="nowhere"
   launcher_over kde-two-shown 0 0 1920 40 && where="the first output"
