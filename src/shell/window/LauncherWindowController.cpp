@@ -435,9 +435,11 @@ void LauncherWindowController::hide(const std::optional<std::string>& thenOpen)
 {
     if (!m_isShown) {
         if (thenOpen)
-            open(*thenOpen);
+            open(prepareOpening(*thenOpen));
         return;
     }
+    // Prepared now, while the launcher has the keyboard; opened when it is gone.
+    const Opening opening = thenOpen ? prepareOpening(*thenOpen) : Opening();
     m_model.cancelGesture(); // no release will come for a press the window hides under
     m_isShown = false;
     m_backdropAfterFirstFrame = false; // the last one stays: the copy behind is the same
@@ -449,15 +451,15 @@ void LauncherWindowController::hide(const std::optional<std::string>& thenOpen)
     m_model.withAnimation(AnimationCurve::easeIn(fadeDuration), [this] { m_model.setPresented(false); });
     // A disk that was full may have room again: what failed to save is tried once more.
     m_model.retryFailedSaves();
-    fadeWindow(0.0, AnimationCurve::easeIn(fadeDuration), [this, thenOpen] {
+    fadeWindow(0.0, AnimationCurve::easeIn(fadeDuration), [this, opening] {
         // A show() during the fade-out wins: no ordering out, no opening.
         if (m_isShown)
             return;
         // Ordering the window out hands the focus back to the program that had it.
         putAway();
         m_window->setScreenCopy({});
-        if (thenOpen)
-            open(*thenOpen);
+        if (opening)
+            open(opening);
         // Hidden for a while: what the showing freed goes back to the system. Not at
         // once, so that showing again right away finds its memory still there.
         if (m_memoryReturn)
@@ -595,10 +597,17 @@ void LauncherWindowController::setDesktopBackdrop(std::unique_ptr<DesktopBackdro
 
 // --- opening ----------------------------------------------------------------------------------------
 
-void LauncherWindowController::open(const std::string& path)
+LauncherWindowController::Opening LauncherWindowController::prepareOpening(const std::string& path)
 {
-    const Expected<void> opened
-        = m_open ? m_open(path, m_userActionTime.last()) : Expected<void>(Error {"nothing opens applications"});
+    Opening opening = m_open ? m_open(path, m_userActionTime.last()) : Opening();
+    if (!opening)
+        opening = [] { return Expected<void>(Error {"nothing opens applications"}); };
+    return opening;
+}
+
+void LauncherWindowController::open(const Opening& opening)
+{
+    const Expected<void> opened = opening();
     if (opened)
         return;
     // Nothing is said about the failure; the beep is all.

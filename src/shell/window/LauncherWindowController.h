@@ -42,9 +42,14 @@ class WindowManagerStateWatch;
 // of the program's other windows. Main thread only; created once and kept for the whole run.
 class LauncherWindowController final : public QObject, private LauncherModelObserver {
 public:
-    // Starts the application of a desktop entry; the error makes the controller beep.
-    // `eventTime` is the window system's time of the key press or click that asked for it.
-    using Opener = std::function<Expected<void>(const std::string& desktopFilePath, std::uint32_t eventTime)>;
+    // Starts the application of a desktop entry, in two steps: the Opener is called the
+    // moment the user picks the application, while the launcher still has the keyboard
+    // (compositors grant the activation token that brings the program to the front only
+    // to the focused window), and the Opening it returns once the launcher is hidden. An
+    // error makes the controller beep. `eventTime` is the window system's time of the key
+    // press or click that asked for it.
+    using Opening = std::function<Expected<void>()>;
+    using Opener = std::function<Opening(const std::string& desktopFilePath, std::uint32_t eventTime)>;
 
     // Builds the window and its content for `model`, and starts watching keys and the
     // scroll wheel. Fades and the deferred search focus run on `mainQueue`; the content
@@ -108,7 +113,8 @@ private:
     void takeDownToMove();
     void followScreenOfWindow();
     // True when the key goes on to the window (the focused field), false when it is used up.
-    void open(const std::string& path);
+    Opening prepareOpening(const std::string& path);
+    void open(const Opening& opening);
     QWidget* otherWindow() const;
     // Mapped and not minimised: what covers the screen while shown.
     bool isOnScreen() const;

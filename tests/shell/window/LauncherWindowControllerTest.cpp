@@ -63,6 +63,9 @@ TEST_F(ControllerTest, HideFadesOutThenOrdersOutAndOpens)
     EXPECT_FALSE(model().presented());
     EXPECT_TRUE(windowShown()) << "still fading";
     EXPECT_TRUE(opened.empty());
+    // What only the window with the keyboard is granted (an activation token) is asked for
+    // before the fade; the program starts after it.
+    EXPECT_EQ(preparedWhileShown, std::vector<bool> {true});
     queue.advance(LauncherWindowController::fadeDuration);
     EXPECT_FALSE(windowShown());
     EXPECT_EQ(opened, std::vector<std::string> {pathOf("Beta")});
@@ -587,6 +590,7 @@ TEST_F(ControllerTest, OpeningHandsOnTheTimeOfTheKeyOrClickThatAskedForIt)
         SCOPED_TRACE(step.what);
         opened.clear();
         openedAt.clear();
+        preparedWhileShown.clear();
         showSettled();
         window = controller->window().windowHandle();
         const std::uint32_t time = step.act();
@@ -596,6 +600,7 @@ TEST_F(ControllerTest, OpeningHandsOnTheTimeOfTheKeyOrClickThatAskedForIt)
         queue.advance(LauncherWindowController::fadeDuration);
         EXPECT_EQ(opened, std::vector<std::string> {step.opens});
         EXPECT_EQ(openedAt, std::vector<std::uint32_t> {time});
+        EXPECT_EQ(preparedWhileShown, std::vector<bool> {true}) << "prepared while the launcher had the keyboard";
     }
 }
 
