@@ -339,18 +339,21 @@ run_xorg() {
   step "the backdrop is the screen it covers, blurred, not the background setting ($red $green $blue)"
   ((blue > red + 15)) || fail "the backdrop is not mutter's blue desktop"
 
+  # Read about 50 ms after the key, the launcher has faded in a step at least: it is not
+  # waiting for a first frame that mutter, keeping the minimised window mapped, never asks for.
   step "a showing after the first is visible within a frame"
-  local showing at
+  local showing at seen full partly
+  full=$(distance "$(mean_of shown "${field[@]}")" "$desktop_field")
   for showing in 1 2 3; do
-    xdotool key Escape 2>/dev/null
+    xdotool key Escape
     wait_for 10 uncovered "away-$showing" || fail "the launcher did not hide"
-    sleep 0.5 # the window has been minimised and stays mapped
+    sleep 0.5 # minimised, and still mapped
     at=$("$session_probe" shot-after "$artifacts/$desktop-50ms-after-show-$showing.png" 50 \
       xdotool key ctrl+alt+space) || { fail "no picture after the hot key"; continue; }
-    local seen
-    seen=$(mean_of "50ms-after-show-$showing" "${field[@]}")
-    echo "showing $showing: read ${at} ms after the hot key, search field $seen, desktop $desktop_field"
-    covers "50ms-after-show-$showing" || fail "${at} ms after the hot key the launcher was still invisible"
+    seen=$(distance "$(mean_of "50ms-after-show-$showing" "${field[@]}")" "$desktop_field")
+    partly=$((100 * seen / (full > 0 ? full : 1)))
+    echo "showing $showing: read ${at} ms after the hot key, faded in ${partly}% (${seen} of ${full})"
+    ((seen >= 3 && partly >= 5)) || fail "${at} ms after the hot key the launcher was still invisible (${partly}%)"
     settle "after-show-$showing"
   done
   xdotool key Escape
