@@ -3,10 +3,29 @@
 #include "localization/L.h"
 #include "shell/menus/DialogPresenter.h"
 
+#include <algorithm>
+#include <cctype>
+
 GnomeShortcutCommand::GnomeShortcutCommand(GnomeCustomShortcut settings, std::string program)
     : m_settings(std::move(settings))
     , m_program(std::move(program))
 {
+}
+
+bool GnomeShortcutCommand::runsOn(std::string_view currentDesktop)
+{
+    constexpr std::string_view gnome = "GNOME";
+    const auto sameLetters = [](char a, char b) {
+        return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+    };
+    while (!currentDesktop.empty()) {
+        const auto colon = currentDesktop.find(':');
+        const std::string_view name = currentDesktop.substr(0, colon);
+        if (std::ranges::equal(name, gnome, sameLetters))
+            return true;
+        currentDesktop = colon == std::string_view::npos ? std::string_view() : currentDesktop.substr(colon + 1);
+    }
+    return false;
 }
 
 GnomeCustomShortcut::Binding GnomeShortcutCommand::wanted() const

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 class DialogPresenter;
 
@@ -14,6 +15,12 @@ class DialogPresenter;
 class GnomeShortcutCommand {
 public:
     static constexpr std::string_view accelerator = "<Control><Alt>space";
+
+    // Whether the desktop named by `currentDesktop` (XDG_CURRENT_DESKTOP, a colon-separated
+    // list such as "ubuntu:GNOME") is GNOME, whose settings daemon runs these shortcuts.
+    // GNOME's schemas are installed with many programs on other desktops too, where a
+    // shortcut written into them would never fire.
+    static bool runsOn(std::string_view currentDesktop);
 
     // `program` is the absolute path of this program.
     GnomeShortcutCommand(GnomeCustomShortcut settings, std::string program);

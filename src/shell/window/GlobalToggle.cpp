@@ -14,16 +14,6 @@ constexpr const char* toggleId = "toggle-launcher";
 // The freedesktop shortcut syntax of Ctrl+Alt+Space.
 constexpr const char* preferredTrigger = "CTRL+ALT+space";
 
-bool onGnome()
-{
-    const QByteArray desktops = qgetenv("XDG_CURRENT_DESKTOP");
-    for (const QByteArray& desktop : desktops.split(':')) {
-        if (desktop.compare("GNOME", Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 GlobalToggle::GlobalToggle(Options options, QObject* parent)
@@ -41,8 +31,10 @@ void GlobalToggle::start()
         connect(m_x11.get(), &HotKey::activated, this, &GlobalToggle::activated);
         return;
     }
-    m_gnomeDesktop = onGnome();
-    lookAtGnomeSettings();
+    m_gnomeDesktop = GnomeShortcutCommand::runsOn(qEnvironmentVariable("XDG_CURRENT_DESKTOP").toStdString());
+    // Elsewhere a custom shortcut found in GNOME's settings is no key that works either.
+    if (m_gnomeDesktop)
+        lookAtGnomeSettings();
     // X11 without the key (another program holds it) shows no key; the portal is for
     // Wayland, where no program may grab one.
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
@@ -92,10 +84,8 @@ GlobalToggle::Facts GlobalToggle::facts() const
     if (m_portal && m_portal->state() == PortalGlobalShortcuts::State::bound)
         facts.portalTrigger = m_portal->triggerDescription();
     facts.desktopBinding = m_desktopBinding;
-    // On GNOME, or wherever GNOME's settings are found and no portal binds the key.
-    const bool portalAnswered = !m_portal || (m_portal->state() != PortalGlobalShortcuts::State::asking
-                                              && m_portal->state() != PortalGlobalShortcuts::State::idle);
-    facts.gnomeCommandOffered = m_gnome != nullptr && (m_gnomeDesktop || portalAnswered);
+    // Only on GNOME: elsewhere its settings may be installed, but nothing runs their shortcuts.
+    facts.gnomeCommandOffered = m_gnome != nullptr && m_gnomeDesktop;
     return facts;
 }
 

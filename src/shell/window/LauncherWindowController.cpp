@@ -268,6 +268,13 @@ void LauncherWindowController::show()
         m_fade = fadeKind ? fadeKind() : windowFadeFor(QGuiApplication::platformName(), compositorRuns());
     }
     const bool putOnScreen = !isOnScreen();
+    // Some window managers (mutter, among others) keep a minimised window mapped, only
+    // out of sight: the window system still shows it, its frames still flow, and giving it
+    // back brings no exposure and no first frame to wait for.
+    const bool framesFlow = putOnScreen && m_window->isMinimized() && !m_unmappedWhileAway
+        && m_window->windowHandle() != nullptr && m_window->windowHandle()->isExposed();
+    if (putOnScreen)
+        m_unmappedWhileAway = false;
     // The screen must be read while nothing of ours covers it. Where the fade needs a
     // sharp copy of it, one read serves both: the backdrop is blurred from that copy.
     // That copy is only asked for here, and taken once the window is up: the X server
@@ -330,10 +337,10 @@ void LauncherWindowController::show()
     }
     if (wasShown)
         return;
-    if (putOnScreen)
+    if (putOnScreen && !framesFlow)
         fadeInFromFirstFrame();
     else
-        fadeIn(); // still on screen, fading out: its frames already flow
+        fadeIn(); // still on screen (fading out, or minimised but mapped): its frames already flow
 }
 
 ScreenSituation LauncherWindowController::screenSituation(const QList<QScreen*>& screens) const
@@ -514,6 +521,7 @@ void LauncherWindowController::windowManagerStateChanged(WindowManagerState stat
 
 void LauncherWindowController::windowUnmapped()
 {
+    m_unmappedWhileAway = true;
     m_restoreByWindowManager.noteUnmapped();
 }
 

@@ -160,6 +160,9 @@ private:
     std::function<void()> m_fadeCompletion;
     WorkItemHandle m_fadeEnd;
     bool m_awaitingFirstFrame = false;
+    // The window left the screen since it was last put there: showing it maps it again,
+    // and its first frame follows that. A minimised window that stayed mapped has none.
+    bool m_unmappedWhileAway = false;
     // Showing again over a copy of the screen: the backdrop is blurred from the copy once
     // the first frame is out.
     bool m_backdropAfterFirstFrame = false;

@@ -21,6 +21,33 @@ const std::string confirmation =
     "confirm Add a keyboard shortcut to GNOME's settings? / Ctrl+Alt+Space will show and hide Tilewarden. You can "
     "change or remove it in Settings › Keyboard › Custom Shortcuts. [Add|Cancel]";
 
+// The command is offered where GNOME's settings daemon runs its custom shortcuts: on
+// GNOME and its flavours, which name it in the list, never because the schemas are there.
+TEST(GnomeShortcutCommand, RunsOnlyWhereTheCurrentDesktopNamesGnome)
+{
+    struct Case {
+        const char* currentDesktop;
+        bool runs;
+    };
+    const std::vector<Case> cases {
+        {"GNOME", true},
+        {"ubuntu:GNOME", true},
+        {"GNOME-Classic:GNOME", true},
+        {"gnome", true},
+        {"Pop:GNOME:", true},
+        {"KDE", false},
+        {"XFCE", false},
+        {"GNOME-Classic", false},
+        {"GNOME-Flashback", false},
+        {"X-GNOME", false},
+        {"sway:wlroots", false},
+        {"", false},
+        {":", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GnomeShortcutCommand::runsOn(c.currentDesktop), c.runs) << '"' << c.currentDesktop << '"';
+}
+
 TEST_F(GnomeShortcutCommandTest, AddsTheToggleOnlyAfterTheUserConfirms)
 {
     ASSERT_TRUE(compiled);

@@ -421,6 +421,56 @@ TEST_F(ControllerTest, WithATaskbarEntryTheHiddenLauncherIsMinimisedAndComesBack
     EXPECT_FALSE(controller->window().isVisible());
 }
 
+// A window manager that keeps the minimised window mapped (mutter) leaves it exposed: given
+// back, it gets no exposure and no first frame, and its fade starts with the showing. One
+// that unmaps it exposes it again when it maps it, and the fade waits for that frame.
+TEST_F(ControllerTest, AMinimisedWindowStillMappedFadesInFromTheShowing)
+{
+    struct Case {
+        const char* name;
+        bool keptMapped;
+    };
+    constexpr double oneFrame = 1.0 / 60;
+    constexpr double fade = LauncherWindowController::fadeDuration;
+    start();
+    controller->canMinimise = [] { return true; };
+    double viewTime = 10;
+    controller->rootView().animations().setClock([&viewTime] { return viewTime; });
+    for (const Case c : {Case {"kept mapped", true}, Case {"unmapped", false}}) {
+        SCOPED_TRACE(c.name);
+        showSettled();
+        controller->hide(std::nullopt);
+        queue.advance(fade);
+        ASSERT_TRUE(controller->window().isMinimized());
+        controller->windowManagerStateChanged(WindowManagerState::iconic);
+        if (!c.keptMapped)
+            controller->windowUnmapped();
+        queue.advance(1);
+
+        viewTime += 10;
+        controller->show();
+        // One frame later, with no exposure and no first frame drawn in between.
+        viewTime += oneFrame;
+        queue.advance(oneFrame);
+        controller->rootView().animations().tick();
+        if (c.keptMapped) {
+            EXPECT_TRUE(model().presented());
+            EXPECT_NEAR(controller->window().paintedOpacity(), EaseCurve::easeOut().progress(oneFrame / fade), 1e-9);
+            queue.advance(fade - oneFrame + 0.001);
+        } else {
+            EXPECT_FALSE(model().presented()) << "the fade waits for the window's first frame";
+            EXPECT_EQ(controller->window().paintedOpacity(), 0.0);
+            drawFirstFrame();
+            EXPECT_TRUE(model().presented());
+            queue.advance(fade + 0.001);
+        }
+        EXPECT_EQ(controller->window().paintedOpacity(), 1.0);
+        controller->windowManagerStateChanged(WindowManagerState::normal);
+        controller->hide(std::nullopt);
+        queue.advance(fade);
+    }
+}
+
 TEST_F(ControllerTest, AMinimisedWindowTheWindowManagerGivesBackShowsTheLauncher)
 {
     // A taskbar entry activated right after hiding: the window manager gives the window
