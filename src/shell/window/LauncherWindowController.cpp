@@ -263,8 +263,8 @@ void LauncherWindowController::show()
     m_restoreByWindowManager.noteRequest(RestoreByWindowManager::Request::onScreen);
     if (!wasShown) {
         m_model.willShow();
+        useFade(currentFade());
         m_windowFade.jumpTo(fadeOpacity());
-        m_fade = fadeKind ? fadeKind() : windowFadeFor(QGuiApplication::platformName(), compositorRuns());
     }
     const bool putOnScreen = !isOnScreen();
     // The screen must be read while nothing of ours covers it. Where the fade needs a
@@ -385,6 +385,9 @@ void LauncherWindowController::hide(const std::optional<std::string>& thenOpen)
     }
     m_model.cancelGesture(); // no release will come for a press the window hides under
     m_isShown = false;
+    // A compositor started or stopped while the launcher was shown: it fades out the way
+    // that works now, and the next showing finds nothing of the other way left.
+    useFade(currentFade());
     m_backdropAfterFirstFrame = false; // the last one stays: the copy behind is the same
     cancelFadeIn();
     endTextEditing();
@@ -504,6 +507,31 @@ void LauncherWindowController::fadeWindow(double to, const AnimationCurve& curve
         if (auto done = std::exchange(m_fadeCompletion, nullptr))
             done();
     });
+}
+
+WindowFade LauncherWindowController::currentFade() const
+{
+    return fadeKind ? fadeKind() : windowFadeFor(QGuiApplication::platformName(), compositorRuns());
+}
+
+void LauncherWindowController::useFade(WindowFade fade)
+{
+    const WindowFade previous = std::exchange(m_fade, fade);
+    if (previous == fade)
+        return;
+    // What the other way of fading left must not stay: a window opacity of 0 hides the
+    // window from a compositor that starts later, and a painted opacity of 0 leaves the
+    // window's last frame (the old copy of the screen) standing where the content should
+    // be drawn. Each is set back to where it shows the window as it is.
+    if (fade == WindowFade::windowOpacity) {
+        m_window->setScreenCopy({});
+        m_window->setPaintedOpacity(1.0);
+    } else if (m_window->windowOpacity() != 1.0) {
+        // Only if it was changed: where it cannot be set (Wayland) asking prints a warning.
+        m_window->setWindowOpacity(1.0);
+    }
+    // A fade under way goes on from where the way now used stands.
+    m_windowFade.jumpTo(fadeOpacity());
 }
 
 double LauncherWindowController::fadeOpacity() const
