@@ -293,8 +293,13 @@ void LauncherWindowController::show()
         m_rootView->prepareToPresent();
     }
     // Also what brings a minimised launcher back from its taskbar entry.
-    if (putOnScreen)
+    if (putOnScreen) {
         m_window->showFullScreen();
+        // Qt drops what the window's widgets change while it is minimised (they count as
+        // hidden then): given back, it would show the last frame it drew, the end of the
+        // last fade-out over an old copy of the screen. The whole window is drawn afresh.
+        m_window->update();
+    }
     m_window->raise();
     m_window->activateWindow();
 
