@@ -5,6 +5,7 @@
 #include "platform/linux/Compositor.h"
 #include "platform/linux/WindowManager.h"
 #include "platform/linux/WindowManagerStateWatch.h"
+#include "platform/linux/XWayland.h"
 #include "shell/window/DesktopBackdropChoice.h"
 #include "shell/window/LauncherWindow.h"
 #include "shell/window/WheelScroll.h"
@@ -117,7 +118,7 @@ LauncherWindowController::LauncherWindowController(LauncherModel& model, Prefere
                          else
                              field->redo();
                      }})
-    , m_desktopBackdrop(desktopBackdropFor(QGuiApplication::platformName()))
+    , m_desktopBackdrop(desktopBackdropFor(QGuiApplication::platformName(), onXWayland()))
     , m_window(std::make_unique<LauncherWindow>())
 {
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -516,7 +517,8 @@ void LauncherWindowController::fadeWindow(double to, const AnimationCurve& curve
 
 WindowFade LauncherWindowController::currentFade() const
 {
-    return fadeKind ? fadeKind() : windowFadeFor(QGuiApplication::platformName(), compositorRuns());
+    return fadeKind ? fadeKind()
+                    : windowFadeFor(QGuiApplication::platformName(), compositorRuns(), onXWayland());
 }
 
 void LauncherWindowController::useFade(WindowFade fade)
