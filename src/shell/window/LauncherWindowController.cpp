@@ -7,6 +7,7 @@
 #include "platform/linux/WaylandFullScreen.h"
 #include "platform/linux/WindowManager.h"
 #include "platform/linux/WindowManagerStateWatch.h"
+#include "platform/linux/XWayland.h"
 #include "shell/window/DesktopBackdropChoice.h"
 #include "shell/window/LauncherWindow.h"
 #include "shell/window/ScreenChoice.h"
@@ -112,7 +113,7 @@ LauncherWindowController::LauncherWindowController(LauncherModel& model, Prefere
                          else
                              field->redo();
                      }})
-    , m_desktopBackdrop(desktopBackdropFor(QGuiApplication::platformName()))
+    , m_desktopBackdrop(desktopBackdropFor(QGuiApplication::platformName(), onXWayland()))
     , m_window(std::make_unique<LauncherWindow>())
 {
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -264,8 +265,8 @@ void LauncherWindowController::show()
     m_restoreByWindowManager.noteRequest(RestoreByWindowManager::Request::onScreen);
     if (!wasShown) {
         m_model.willShow();
+        useFade(currentFade());
         m_windowFade.jumpTo(fadeOpacity());
-        m_fade = fadeKind ? fadeKind() : windowFadeFor(QGuiApplication::platformName(), compositorRuns());
     }
     const bool putOnScreen = !isOnScreen();
     // Some window managers (mutter, among others) keep a minimised window mapped, only
@@ -306,6 +307,10 @@ void LauncherWindowController::show()
         followScreenOfWindow();
         if (choice.compositorChooses)
             wayland_fullscreen::letCompositorChooseOutput(*m_window->windowHandle());
+        // Qt drops what the window's widgets change while it is minimised (they count as
+        // hidden then): given back, it would show the last frame it drew, the end of the
+        // last fade-out over an old copy of the screen. The whole window is drawn afresh.
+        m_window->update();
     }
     m_window->raise();
     m_window->activateWindow();
@@ -449,6 +454,9 @@ void LauncherWindowController::hide(const std::optional<std::string>& thenOpen)
     const Opening opening = thenOpen ? prepareOpening(*thenOpen) : Opening();
     m_model.cancelGesture(); // no release will come for a press the window hides under
     m_isShown = false;
+    // A compositor started or stopped while the launcher was shown: it fades out the way
+    // that works now, and the next showing finds nothing of the other way left.
+    useFade(currentFade());
     m_backdropAfterFirstFrame = false; // the last one stays: the copy behind is the same
     cancelFadeIn();
     endTextEditing();
@@ -569,6 +577,32 @@ void LauncherWindowController::fadeWindow(double to, const AnimationCurve& curve
         if (auto done = std::exchange(m_fadeCompletion, nullptr))
             done();
     });
+}
+
+WindowFade LauncherWindowController::currentFade() const
+{
+    return fadeKind ? fadeKind()
+                    : windowFadeFor(QGuiApplication::platformName(), compositorRuns(), onXWayland());
+}
+
+void LauncherWindowController::useFade(WindowFade fade)
+{
+    const WindowFade previous = std::exchange(m_fade, fade);
+    if (previous == fade)
+        return;
+    // What the other way of fading left must not stay: a window opacity of 0 hides the
+    // window from a compositor that starts later, and a painted opacity of 0 leaves the
+    // window's last frame (the old copy of the screen) standing where the content should
+    // be drawn. Each is set back to where it shows the window as it is.
+    if (fade == WindowFade::windowOpacity) {
+        m_window->setScreenCopy({});
+        m_window->setPaintedOpacity(1.0);
+    } else if (m_window->windowOpacity() != 1.0) {
+        // Only if it was changed: where it cannot be set (Wayland) asking prints a warning.
+        m_window->setWindowOpacity(1.0);
+    }
+    // A fade under way goes on from where the way now used stands.
+    m_windowFade.jumpTo(fadeOpacity());
 }
 
 double LauncherWindowController::fadeOpacity() const

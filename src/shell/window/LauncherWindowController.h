@@ -134,6 +134,11 @@ private:
     void cancelFadeIn();
     // The window's fade at the content's clock, for the frame about to be drawn.
     void stepWindowFade();
+    // How the window can fade now: a compositor may have started or stopped since the
+    // last showing.
+    WindowFade currentFade() const;
+    // Fades the window `fade`'s way from now on, undoing what the other way left on it.
+    void useFade(WindowFade fade);
     double fadeOpacity() const;
     void setFadeOpacity(double opacity);
     WorkItemHandle submitGuarded(double seconds, std::function<void()> work);
