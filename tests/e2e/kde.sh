@@ -324,18 +324,12 @@ on_second() {
   shot kde-two-shown || return 1
   launcher_over kde-two-shown 1920 0 1920 40
 }
-# KNOWN FAULT: on Wayland the launcher still opens on the first output, wherever the
-# pointer is. Until show() lets the compositor choose, this part says so loudly without
-# failing the journey; make it strict once it does.
-two_outputs_strict=${KDE_TWO_OUTPUTS_STRICT:-0}
-known_fault() {
-  if ((two_outputs_strict)); then fail "$*"; else echo "KNOWN FAULT: $*" >&2; fi
-}
 if wait_for 20 on_second; then
   sleep 0.6
   shot kde-two-shown
-  launcher_over kde-two-shown 1920 0 40 40 || fail "two outputs: the launcher does not reach the second output's left edge"
-  launcher_over kde-two-shown 3800 1040 40 40 || fail "two outputs: the launcher does not reach the second output's corner"
+  # Its corners: the theme's glow there is bluer than its middle, but the wallpaper is gone.
+  changed kde-two-desktop kde-two-shown 1920 0 40 40 || fail "two outputs: the launcher does not reach the second output's left edge"
+  changed kde-two-desktop kde-two-shown 3800 1040 40 40 || fail "two outputs: the launcher does not reach the second output's corner"
   launcher_over kde-two-shown 0 0 1920 40 && fail "two outputs: the launcher covers the first output too"
   # It has the keyboard there.
   kwin_input type zeph
@@ -344,7 +338,7 @@ if wait_for 20 on_second; then
 else
   where="nowhere"
   launcher_over kde-two-shown 0 0 1920 40 && where="the first output"
-  known_fault "two outputs: with the pointer on the second output the launcher opened on $where"
+  fail "two outputs: with the pointer on the second output the launcher opened on $where"
 fi
 kill "$launcher_pid" 2>/dev/null
 wait "$launcher_pid" 2>/dev/null

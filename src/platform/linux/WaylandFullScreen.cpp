@@ -12,7 +12,7 @@
 
 namespace wayland_fullscreen {
 
-bool letCompositorChooseOutput(QWindow& window)
+bool makeFullScreenWhereItIs(QWindow& window)
 {
     if (!qt_wayland::isActive() || window.handle() == nullptr)
         return false;
@@ -20,9 +20,8 @@ bool letCompositorChooseOutput(QWindow& window)
     auto* toplevel = static_cast<xdg_toplevel*>(native->nativeResourceForWindow("xdg_toplevel", &window));
     if (toplevel == nullptr)
         return false;
-    // No output: "the compositor should choose one", and compositors choose the one with
-    // the keyboard focus or the pointer. Sent after Qt's own request for the window's
-    // screen, this one is what the compositor maps the window with.
+    // No output: the compositor chooses, and compositors choose the one with the keyboard
+    // focus or the pointer, or the one they placed the window on.
     xdg_toplevel_set_fullscreen(toplevel, nullptr);
     return wl_display_flush(qt_wayland::display()) >= 0;
 }

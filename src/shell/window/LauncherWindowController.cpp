@@ -303,10 +303,17 @@ void LauncherWindowController::show()
     }
     // Also what brings a minimised launcher back from its taskbar entry.
     if (putOnScreen) {
-        m_window->showFullScreen();
+        if (choice.compositorChooses) {
+            // Shown full screen, the window would go out with Qt's request for its last
+            // screen, which compositors take when the window is first committed. Shown
+            // plain, it is placed where the user is and made full screen there.
+            m_window->setWindowState(m_window->windowState() & ~Qt::WindowFullScreen);
+            m_window->show();
+            wayland_fullscreen::makeFullScreenWhereItIs(*m_window->windowHandle());
+        } else {
+            m_window->showFullScreen();
+        }
         followScreenOfWindow();
-        if (choice.compositorChooses)
-            wayland_fullscreen::letCompositorChooseOutput(*m_window->windowHandle());
         // Qt drops what the window's widgets change while it is minimised (they count as
         // hidden then): given back, it would show the last frame it drew, the end of the
         // last fade-out over an old copy of the screen. The whole window is drawn afresh.
