@@ -139,7 +139,8 @@ stop_desktop() {
 }
 
 # --- looking at the screen ---------------------------------------------------------------------------
-shot() { import -window root "$artifacts/$desktop-$1.png" 2>/dev/null; }
+# The fastest compression: a picture is taken many times a second while waiting.
+shot() { import -window root -quality 10 "$artifacts/$desktop-$1.png" 2>/dev/null; }
 mean_of() { "$probe" mean "$artifacts/$desktop-$1.png" "${@:2}"; }
 # The launcher's own drawing stands where the desktop showed something else.
 covers() { (($(distance "$(mean_of "$1" "${field[@]}")" "$desktop_field") > 24)); }
