@@ -15,8 +15,8 @@ PACKAGES=(
   xfwm4 openbox trayer dbus python3-gi
   qt6-wayland qt6-wayland-dev qt6-wayland-dev-tools libwayland-dev wayland-protocols qt6-base-private-dev
   weston sway swaybg grim wtype python3-dbusmock
-  mutter imagemagick libglib2.0-bin gsettings-desktop-schemas
   at-spi2-core python3-pyatspi
+  mutter imagemagick libglib2.0-bin gsettings-desktop-schemas
   dpkg-dev file binutils appstream desktop-file-utils man-db
 )
 
