@@ -13,8 +13,10 @@ PACKAGES=(
   adwaita-icon-theme hicolor-icon-theme fonts-noto-cjk
   xvfb xdotool x11-utils
   xfwm4 openbox trayer dbus python3-gi
+  picom xfconf kwin-x11 imagemagick x11-xserver-utils xwayland
   qt6-wayland qt6-wayland-dev qt6-wayland-dev-tools libwayland-dev wayland-protocols qt6-base-private-dev
   weston sway swaybg grim wtype python3-dbusmock
+  kwin-wayland qtwayland5 plasma-wayland-protocols xdg-desktop-portal xdg-desktop-portal-kde dbus-bin
   at-spi2-core python3-pyatspi
   mutter imagemagick libglib2.0-bin gsettings-desktop-schemas
   dpkg-dev file binutils appstream desktop-file-utils man-db

@@ -47,11 +47,17 @@ public:
 
     bool hasInterface = true;
     bool userCancels = false;
+    // KDE's portal registers the shortcuts a session is opened with (keeping a trigger the
+    // user chose earlier) and answers CreateSession with them; others leave that to
+    // BindShortcuts.
+    bool registersSessionShortcuts = false;
     // The trigger the "user" picks in the desktop's dialog.
     QString chosenTrigger = QStringLiteral("Ctrl+Alt+Space");
     // Bindings the desktop keeps for the program: id → trigger description.
     std::map<QString, QString> bound;
     std::vector<PortalShortcutList> bindCalls;
+    // The `shortcuts` option of each CreateSession call.
+    std::vector<PortalShortcutList> sessionShortcuts;
     QString session;
 
     QString introspect(const QString&) const override { return {}; }
@@ -82,6 +88,15 @@ public:
             session = QStringLiteral("/org/freedesktop/portal/desktop/session/%1/%2")
                           .arg(sender, options.value(QStringLiteral("session_handle_token")).toString());
             results.insert(QStringLiteral("session_handle"), session);
+            const PortalShortcutList asked = portalShortcutsFrom(options.value(QStringLiteral("shortcuts")));
+            sessionShortcuts.push_back(asked);
+            if (registersSessionShortcuts) {
+                for (const PortalShortcut& shortcut : asked) {
+                    if (!bound.contains(shortcut.id))
+                        bound[shortcut.id] = keysOf(shortcut.properties.value(QStringLiteral("preferred_trigger")).toString());
+                }
+                results.insert(QStringLiteral("shortcuts"), QVariant::fromValue(boundList()));
+            }
         } else if (member == QLatin1String("ListShortcuts")) {
             results.insert(QStringLiteral("shortcuts"), QVariant::fromValue(boundList()));
         } else if (member == QLatin1String("BindShortcuts")) {
@@ -122,6 +137,12 @@ public:
     }
 
 private:
+    // KDE's words for a trigger in the freedesktop syntax.
+    static QString keysOf(const QString& trigger)
+    {
+        return trigger == QLatin1String("CTRL+ALT+space") ? QStringLiteral("Ctrl+Alt+Space") : trigger;
+    }
+
     PortalShortcutList boundList() const
     {
         PortalShortcutList list;
@@ -219,6 +240,12 @@ TEST_F(PortalGlobalShortcutsTest, TheFirstStartBindsWithTheSuggestedTriggerAndKe
     portal->chosenTrigger = QStringLiteral("Ctrl+Alt+Space");
     startClient();
     ASSERT_EQ(answer(), State::bound);
+    // The session is opened with the shortcut as well, for desktops that register it there.
+    ASSERT_EQ(portal->sessionShortcuts.size(), 1u);
+    ASSERT_EQ(portal->sessionShortcuts[0].size(), 1);
+    EXPECT_EQ(portal->sessionShortcuts[0][0].id, QStringLiteral("toggle-launcher"));
+    EXPECT_EQ(portal->sessionShortcuts[0][0].properties.value(QStringLiteral("preferred_trigger")).toString(),
+              QStringLiteral("CTRL+ALT+space"));
     ASSERT_EQ(portal->bindCalls.size(), 1u);
     ASSERT_EQ(portal->bindCalls[0].size(), 1);
     const PortalShortcut& asked = portal->bindCalls[0][0];
@@ -237,6 +264,42 @@ TEST_F(PortalGlobalShortcutsTest, ALaterStartFindsTheBindingAndDoesNotAskAgain)
     ASSERT_EQ(answer(), State::bound);
     EXPECT_TRUE(portal->bindCalls.empty());
     EXPECT_EQ(client->triggerDescription(), QStringLiteral("Meta+Space"));
+}
+
+TEST_F(PortalGlobalShortcutsTest, ADesktopThatRegistersTheSessionsShortcutIsNeverAskedToBindIt)
+{
+    // On KDE a BindShortcuts call opens System Settings: neither the first start nor a
+    // later one may make it.
+    struct Case {
+        const char* name;
+        std::map<QString, QString> boundBefore;
+        const char* trigger;
+    };
+    const Case cases[] = {
+        {"first start", {}, "Ctrl+Alt+Space"},
+        {"a later start, the user's key kept", {{QStringLiteral("toggle-launcher"), QStringLiteral("Meta+Space")}},
+         "Meta+Space"},
+        {"a later start, the key removed in the settings", {{QStringLiteral("toggle-launcher"), QString()}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        portal = std::make_unique<MockPortal>(*portalBus);
+        portal->registersSessionShortcuts = true;
+        portal->bound = c.boundBefore;
+        portalBus->unregisterObject(QString::fromLatin1(PortalGlobalShortcuts::portalPath));
+        offerPortal();
+        startClient();
+        ASSERT_EQ(answer(), State::bound);
+        ASSERT_EQ(portal->sessionShortcuts.size(), 1u);
+        ASSERT_EQ(portal->sessionShortcuts[0].size(), 1);
+        const PortalShortcut& asked = portal->sessionShortcuts[0][0];
+        EXPECT_EQ(asked.id, QStringLiteral("toggle-launcher"));
+        EXPECT_EQ(asked.properties.value(QStringLiteral("preferred_trigger")).toString(), QStringLiteral("CTRL+ALT+space"));
+        EXPECT_EQ(asked.properties.value(QStringLiteral("description")).toString(), QStringLiteral("Show or Hide Tilewarden"));
+        EXPECT_TRUE(portal->bindCalls.empty());
+        EXPECT_EQ(client->triggerDescription(), QString::fromLatin1(c.trigger));
+    }
+    EXPECT_TRUE(WarningRecorder::warnings.empty());
 }
 
 TEST_F(PortalGlobalShortcutsTest, OnlyOurShortcutsActivationToggles)

@@ -106,6 +106,13 @@ TEST(SwayWallpaper, PrefersTheScreensOwnOutputOverEveryOutput)
     EXPECT_EQ(wallpaperFor(swaybg, "DP-1"), "/dp.png fit");
     EXPECT_EQ(wallpaperFor(swaybg, "eDP-1"), "/all.png tiled");
     EXPECT_EQ(wallpaperFor(swaybg, "HDMI-A-1"), "/all.png fill");
+
+    // An XWayland screen, whose name is the X server's: the setting for every output,
+    // else the first output's.
+    EXPECT_EQ(wallpaperFor(config, ""), "/all.png fill");
+    EXPECT_EQ(wallpaperFor("output HEADLESS-2 bg /two.png fit\noutput HEADLESS-1 bg /one.png fill", ""), "/one.png fill");
+    EXPECT_EQ(wallpaperFor("exec swaybg -o DP-1 -i /dp.png -m fit", ""), "/dp.png fit");
+    EXPECT_EQ(wallpaperFor("output HDMI-A-1 mode 1920x1080", ""), "nothing");
 }
 
 TEST(SwayWallpaper, FollowsIncludesWithGlobsVariablesAndRelativeNames)

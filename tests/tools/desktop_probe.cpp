@@ -12,6 +12,14 @@
 //                                      WM_STATE becomes Iconic) and activates it at that very
 //                                      moment, as a taskbar does on a click; fails if that does
 //                                      not happen within SECONDS
+//   desktop_probe root #rrggbb         gives the root window a picture of one colour, as
+//                                      wallpaper setters do: as its background and named in
+//                                      _XROOTPMAP_ID, where compositors look for the desktop
+//   desktop_probe desktop #rrggbb      shows a desktop window of one colour over the whole
+//                                      screen, below every other, until it is killed: what a
+//                                      compositor that draws no root picture (KWin) shows
+//   desktop_probe compositing          succeeds while a compositing manager runs (owns the
+//                                      selection _NET_WM_CM_S0), fails while none does
 
 #include "platform/linux/X11Connection.h"
 
@@ -19,6 +27,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QImage>
+#include <QPalette>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
@@ -101,20 +110,89 @@ int activateWhenIconic(xcb_window_t window, int seconds)
     return iconic ? 0 : 1;
 }
 
+// The EWMH rule, asked of the server itself: a compositing manager owns _NET_WM_CM_S0.
+int compositing()
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        std::cerr << "desktop_probe: no X display\n";
+        return 2;
+    }
+    const xcb_atom_t selection = x11::atom(connection, "_NET_WM_CM_S0");
+    auto* owner = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+    const bool owned = owner != nullptr && owner->owner != XCB_WINDOW_NONE;
+    std::free(owner);
+    xcb_disconnect(connection);
+    return owned ? 0 : 1;
+}
+
+int setRootPicture(const char* colourName)
+{
+    const QColor colour(QString::fromLatin1(colourName));
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (!colour.isValid() || xcb_connection_has_error(connection)) {
+        std::cerr << "desktop_probe: no X display, or not a colour\n";
+        return 1;
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_pixmap_t picture = xcb_generate_id(connection);
+    xcb_create_pixmap(connection, screen->root_depth, picture, screen->root, screen->width_in_pixels,
+                      screen->height_in_pixels);
+    const xcb_gcontext_t gc = xcb_generate_id(connection);
+    const std::uint32_t pixel = colour.rgb() & 0xffffff; // a TrueColor screen of depth 24
+    xcb_create_gc(connection, gc, picture, XCB_GC_FOREGROUND, &pixel);
+    const xcb_rectangle_t whole {0, 0, screen->width_in_pixels, screen->height_in_pixels};
+    xcb_poly_fill_rectangle(connection, picture, gc, 1, &whole);
+    xcb_change_window_attributes(connection, screen->root, XCB_CW_BACK_PIXMAP, &picture);
+    xcb_clear_area(connection, 0, screen->root, 0, 0, 0, 0);
+    for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"})
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, screen->root, x11::atom(connection, name),
+                            XCB_ATOM_PIXMAP, 32, 1, &picture);
+    // The picture outlives this connection, as a wallpaper setter's does.
+    xcb_set_close_down_mode(connection, XCB_CLOSE_DOWN_RETAIN_PERMANENT);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    xcb_disconnect(connection);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "compositing" && argc == 2)
+        return compositing();
+    if (mode == "root" && argc == 3)
+        return setRootPicture(argv[2]);
     if (mode == "activate-when-iconic" && argc == 4)
         return activateWhenIconic(static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0)), std::atoi(argv[3]));
     if (!((mode == "save" && (argc == 3 || argc == 7)) || (mode == "contrast" && argc == 6)
-          || (mode == "window" && argc == 3))) {
+          || (mode == "window" && argc == 3) || (mode == "desktop" && argc == 3))) {
         std::cerr << "usage: desktop_probe save FILE [X Y W H] | desktop_probe contrast X Y W H | "
                      "desktop_probe window TITLE | desktop_probe activate-when-iconic WINDOW SECONDS\n";
         return 2;
     }
     QApplication application(argc, argv);
+    if (mode == "desktop") {
+        QWidget desktop;
+        desktop.setWindowTitle(QStringLiteral("desktop"));
+        desktop.setAutoFillBackground(true);
+        QPalette palette = desktop.palette();
+        palette.setColor(QPalette::Window, QColor(QString::fromLatin1(argv[2])));
+        desktop.setPalette(palette);
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen != nullptr)
+            desktop.setGeometry(screen->geometry());
+        // EWMH's desktop type, set before the window is mapped: the window manager keeps
+        // it below all others, undecorated and out of the focus chain.
+        if (const auto x11 = x11::qtConnection()) {
+            const xcb_atom_t type = x11::atom(x11->connection, "_NET_WM_WINDOW_TYPE_DESKTOP");
+            xcb_change_property(x11->connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(desktop.winId()),
+                                x11::atom(x11->connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &type);
+        }
+        desktop.show();
+        return QApplication::exec();
+    }
     if (mode == "window") {
         QWidget window;
         window.setWindowTitle(QString::fromLocal8Bit(argv[2]));

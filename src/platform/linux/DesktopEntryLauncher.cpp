@@ -47,18 +47,30 @@ std::function<std::optional<std::string>()> activationToken()
 
 Expected<void> launch(const std::string& desktopFilePath, std::uint32_t eventTime)
 {
-    const std::unique_ptr<GDesktopAppInfo, ObjectUnref> info(g_desktop_app_info_new_from_filename(desktopFilePath.c_str()));
-    if (!info)
-        return Error {desktopFilePath + " is not an application that can be started"};
-    const LaunchContextPtr context = makeLaunchContext(
-        {.x11Display = x11Display(), .eventTime = eventTime, .activationToken = activationToken()});
+    return prepare(desktopFilePath, eventTime)();
+}
+
+std::function<Expected<void>()> prepare(const std::string& desktopFilePath, std::uint32_t eventTime)
+{
+    std::shared_ptr<GDesktopAppInfo> info(g_desktop_app_info_new_from_filename(desktopFilePath.c_str()), ObjectUnref());
+    if (!info) {
+        return [desktopFilePath] {
+            return Expected<void>(Error {desktopFilePath + " is not an application that can be started"});
+        };
+    }
+    std::shared_ptr<GAppLaunchContext> context(
+        makeLaunchContext({.x11Display = x11Display(), .eventTime = eventTime, .activationToken = activationToken()})
+            .release(),
+        LaunchContextRelease());
     prepareActivationToken(context.get(), G_APP_INFO(info.get()));
-    GError* error = nullptr;
-    if (g_app_info_launch(G_APP_INFO(info.get()), nullptr, context.get(), &error))
-        return {};
-    Error failure {error != nullptr ? error->message : "the application could not be started"};
-    g_clear_error(&error);
-    return failure;
+    return [info, context]() -> Expected<void> {
+        GError* error = nullptr;
+        if (g_app_info_launch(G_APP_INFO(info.get()), nullptr, context.get(), &error))
+            return {};
+        Error failure {error != nullptr ? error->message : "the application could not be started"};
+        g_clear_error(&error);
+        return failure;
+    };
 }
 
 } // namespace desktop_entry_launcher

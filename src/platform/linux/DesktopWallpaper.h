@@ -33,7 +33,7 @@ struct DesktopWallpaper {
 
 // The screen a wallpaper is looked up for: some desktops set one per output.
 struct WallpaperScreen {
-    std::string name; // as the display server names the output ("HDMI-A-1")
+    std::string name; // as the display server names the output ("HDMI-A-1"); empty if unknown
     QSize pixels;     // its size in device pixels
 };
 

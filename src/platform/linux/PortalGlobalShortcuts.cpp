@@ -87,7 +87,11 @@ void PortalGlobalShortcuts::checkInterface()
 
 void PortalGlobalShortcuts::createSession()
 {
-    const QVariantMap options {{QStringLiteral("session_handle_token"), QStringLiteral("tilewarden")}};
+    // Some desktops (KDE's) register only the shortcuts a session is opened with, and answer
+    // with them bound; BindShortcuts alone gets an empty list there and opens the desktop's
+    // settings instead.
+    const QVariantMap options {{QStringLiteral("session_handle_token"), QStringLiteral("tilewarden")},
+                               {QStringLiteral("shortcuts"), QVariant::fromValue(PortalShortcutList {wanted()})}};
     callWithRequest(QStringLiteral("CreateSession"), {}, options, [this](uint response, const QVariantMap& results) {
         m_sessionHandle = pathText(results.value(QStringLiteral("session_handle")));
         if (response != responseSuccess || m_sessionHandle.isEmpty()) {
@@ -99,7 +103,10 @@ void PortalGlobalShortcuts::createSession()
                       SLOT(shortcutActivated(QDBusMessage)));
         m_bus.connect(QString(), path, interface, QStringLiteral("ShortcutsChanged"), this,
                       SLOT(shortcutsChanged(QDBusMessage)));
-        listShortcuts();
+        if (listsOurs(results.value(QStringLiteral("shortcuts"))))
+            takeShortcuts(results.value(QStringLiteral("shortcuts")), State::bound);
+        else
+            listShortcuts();
     });
 }
 
@@ -111,27 +118,33 @@ void PortalGlobalShortcuts::listShortcuts()
             setState(State::failed, QStringLiteral("shortcuts not listed (response %1)").arg(response));
             return;
         }
-        const PortalShortcutList listed = portalShortcutsFrom(results.value(QStringLiteral("shortcuts")));
-        const bool known = std::any_of(listed.begin(), listed.end(),
-                                       [this](const PortalShortcut& entry) { return entry.id == m_shortcut.id; });
         // Bound in an earlier run: the desktop remembers it, and asking again would show
-        // its dialog at every start.
-        if (known)
+        // its dialog (or its settings) at every start.
+        if (listsOurs(results.value(QStringLiteral("shortcuts"))))
             takeShortcuts(results.value(QStringLiteral("shortcuts")), State::bound);
         else
             bindShortcut();
     });
 }
 
+PortalShortcut PortalGlobalShortcuts::wanted() const
+{
+    return {m_shortcut.id,
+            {{QStringLiteral("description"), m_shortcut.description},
+             {QStringLiteral("preferred_trigger"), m_shortcut.preferredTrigger}}};
+}
+
+bool PortalGlobalShortcuts::listsOurs(const QVariant& shortcuts) const
+{
+    const PortalShortcutList listed = portalShortcutsFrom(shortcuts);
+    return std::any_of(listed.begin(), listed.end(),
+                       [this](const PortalShortcut& entry) { return entry.id == m_shortcut.id; });
+}
+
 void PortalGlobalShortcuts::bindShortcut()
 {
-    const PortalShortcut wanted {
-        m_shortcut.id,
-        {{QStringLiteral("description"), m_shortcut.description},
-         {QStringLiteral("preferred_trigger"), m_shortcut.preferredTrigger}},
-    };
     const QList<QVariant> arguments {QVariant::fromValue(QDBusObjectPath(m_sessionHandle)),
-                                     QVariant::fromValue(PortalShortcutList {wanted}),
+                                     QVariant::fromValue(PortalShortcutList {wanted()}),
                                      QString() /* no parent window: the launcher may be hidden */};
     callWithRequest(QStringLiteral("BindShortcuts"), arguments, {}, [this](uint response, const QVariantMap& results) {
         if (response == responseCancelled) {

@@ -9,6 +9,7 @@
 #include <map>
 
 class QDBusMessage;
+struct PortalShortcut;
 
 // One global shortcut bound through the desktop portal (org.freedesktop.portal.
 // GlobalShortcuts), where no program may grab a key itself (Wayland). The desktop asks the
@@ -47,8 +48,9 @@ public:
     PortalGlobalShortcuts(QDBusConnection bus, Shortcut shortcut, QObject* parent = nullptr);
     ~PortalGlobalShortcuts() override;
 
-    // Looks for the portal, opens a session and binds the shortcut unless the desktop
-    // has it bound already. Returns at once; stateChanged() follows.
+    // Looks for the portal and opens a session with the shortcut in it; binds it only when
+    // the desktop has it neither from that nor from an earlier run. Returns at once;
+    // stateChanged() follows.
     void start();
 
     State state() const { return m_state; }
@@ -74,6 +76,10 @@ private:
     void createSession();
     void listShortcuts();
     void bindShortcut();
+    // Our shortcut as the portal is asked to register it.
+    PortalShortcut wanted() const;
+    // Whether a `shortcuts` list of the portal's has our shortcut in it, with a trigger or not.
+    bool listsOurs(const QVariant& shortcuts) const;
     // The shortcut's entry among the portal's list decides the state.
     void takeShortcuts(const QVariant& shortcuts, State whenMissing);
     // Calls a portal method that answers through a Request object's Response signal.

@@ -110,7 +110,8 @@ public:
     }
 
     // The output's own setting, else the one for every output, else what swaybg was
-    // started with.
+    // started with. An output of no known name takes the setting for every output, else
+    // the first output's, in name order.
     std::optional<DesktopWallpaper> result() const
     {
         for (const auto* settings : {&m_outputs, &m_swaybg}) {
@@ -118,6 +119,12 @@ public:
                 const auto found = settings->find(name);
                 if (found != settings->end())
                     return found->second;
+            }
+        }
+        if (m_context.outputName.empty()) {
+            for (const auto* settings : {&m_outputs, &m_swaybg}) {
+                if (!settings->empty())
+                    return settings->begin()->second;
             }
         }
         return std::nullopt;

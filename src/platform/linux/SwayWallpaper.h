@@ -25,7 +25,9 @@ using IncludeReader = std::function<std::vector<ConfigFile>(const std::string& p
                                                             const std::filesystem::path& including)>;
 
 struct ConfigContext {
-    std::string outputName; // the screen's, preferred over `*`
+    // The screen's, preferred over `*`; empty where the output's name is not known (an
+    // XWayland screen, which has the X server's names).
+    std::string outputName;
     std::string home;       // for ~
     IncludeReader readIncludes;
 };

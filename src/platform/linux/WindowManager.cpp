@@ -1,6 +1,7 @@
 #include "platform/linux/WindowManager.h"
 
 #include "platform/linux/X11Connection.h"
+#include "platform/linux/XWayland.h"
 
 #include <xcb/xcb.h>
 
@@ -39,5 +40,8 @@ bool ewmhWindowManagerRuns(xcb_connection_t* connection)
 bool windowManagerMinimises()
 {
     const auto x11 = x11::qtConnection();
-    return x11 && ewmhWindowManagerRuns(x11->connection);
+    // XWayland's window manager is the Wayland compositor's: sway's names itself and
+    // ignores a minimise, so that the window would stay where it is, blank and focused.
+    // Withdrawn, the window goes wherever XWayland runs.
+    return x11 && !onXWayland() && ewmhWindowManagerRuns(x11->connection);
 }

@@ -84,7 +84,7 @@ void LauncherApp::start()
 
     // 3. The window controller, which carries out what the model asks of the window.
     m_controller = std::make_unique<LauncherWindowController>(*m_model, m_services.preferences,
-                                                              m_services.mainQueue, desktop_entry_launcher::launch);
+                                                              m_services.mainQueue, desktop_entry_launcher::prepare);
     installMainMenu(menuBar);
     // Undo and Redo follow every change: a desktop's global menu may show them without
     // asking first.

@@ -1,6 +1,7 @@
 #include "shell/window/LauncherWindow.h"
 
 #include "platform/linux/WaylandActivation.h"
+#include "platform/linux/XWayland.h"
 
 #include <QBackingStore>
 #include <QCloseEvent>
@@ -62,8 +63,9 @@ LauncherWindow::LauncherWindow()
     setWindowTitle(QStringLiteral("Tilewarden"));
     setFocusPolicy(Qt::StrongFocus);
     // A Wayland compositor blends what we leave transparent with the desktop: that is how
-    // the window fades in and out there, where a window's opacity cannot be set.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    // the window fades in and out there, where a window's opacity cannot be set, and on
+    // its XWayland, whose window manager may ignore it.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) || onXWayland())
         setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -3,10 +3,14 @@
 #include "model/LauncherModel.h"
 #include "platform/MainQueue.h"
 #include "platform/linux/Compositor.h"
+#include "platform/linux/QtWaylandObjects.h"
+#include "platform/linux/WaylandFullScreen.h"
 #include "platform/linux/WindowManager.h"
 #include "platform/linux/WindowManagerStateWatch.h"
+#include "platform/linux/XWayland.h"
 #include "shell/window/DesktopBackdropChoice.h"
 #include "shell/window/LauncherWindow.h"
+#include "shell/window/ScreenChoice.h"
 #include "shell/window/WheelScroll.h"
 #include "views/animation/EaseCurve.h"
 
@@ -58,23 +62,15 @@ bool standsInFrontOfTheLauncher(const QWidget& window)
 // Only X11 tells a program where the pointer is while none of its windows is under it.
 QScreen* screenUnderPointer()
 {
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    // With one screen there is nothing to ask: the pointer's position is a round trip to
-    // the X server at every showing.
-    if (screens.size() == 1)
-        return screens.front();
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
     return QGuiApplication::screenAt(QCursor::pos());
 }
 
-// The screen under the pointer where the window system can tell, else the one that last
-// had our keyboard focus, else the primary one.
-QScreen* launcherScreen(QScreen* underPointer, QScreen* lastFocused, QScreen* primary)
+std::optional<int> indexOf(const QList<QScreen*>& screens, QScreen* screen)
 {
-    if (underPointer != nullptr)
-        return underPointer;
-    return lastFocused != nullptr ? lastFocused : primary;
+    const auto index = screen != nullptr ? screens.indexOf(screen) : -1;
+    return index >= 0 ? std::optional<int>(static_cast<int>(index)) : std::nullopt;
 }
 
 } // namespace
@@ -117,7 +113,7 @@ LauncherWindowController::LauncherWindowController(LauncherModel& model, Prefere
                          else
                              field->redo();
                      }})
-    , m_desktopBackdrop(desktopBackdropFor(QGuiApplication::platformName()))
+    , m_desktopBackdrop(desktopBackdropFor(QGuiApplication::platformName(), onXWayland()))
     , m_window(std::make_unique<LauncherWindow>())
 {
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -257,14 +253,20 @@ void LauncherWindowController::show()
         m_memoryReturn->cancel();
         m_memoryReturn.reset();
     }
-    QScreen* screen = launcherScreen(screenUnderPointer(), m_lastFocusedScreen, QGuiApplication::primaryScreen());
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const ScreenChoice choice = chooseScreen(screenSituation(screens));
+    // Shown on one screen and summoned on another: it goes and shows anew there, with the
+    // backdrop of that screen and the keyboard.
+    if (choice.moves)
+        takeDownToMove();
+    QScreen* screen = screens.value(choice.screen, QGuiApplication::primaryScreen());
     const bool wasShown = m_isShown;
     m_isShown = true;
     m_restoreByWindowManager.noteRequest(RestoreByWindowManager::Request::onScreen);
     if (!wasShown) {
         m_model.willShow();
+        useFade(currentFade());
         m_windowFade.jumpTo(fadeOpacity());
-        m_fade = fadeKind ? fadeKind() : windowFadeFor(QGuiApplication::platformName(), compositorRuns());
     }
     const bool putOnScreen = !isOnScreen();
     // Some window managers (mutter, among others) keep a minimised window mapped, only
@@ -300,8 +302,16 @@ void LauncherWindowController::show()
         m_rootView->prepareToPresent();
     }
     // Also what brings a minimised launcher back from its taskbar entry.
-    if (putOnScreen)
+    if (putOnScreen) {
         m_window->showFullScreen();
+        followScreenOfWindow();
+        if (choice.compositorChooses)
+            wayland_fullscreen::letCompositorChooseOutput(*m_window->windowHandle());
+        // Qt drops what the window's widgets change while it is minimised (they count as
+        // hidden then): given back, it would show the last frame it drew, the end of the
+        // last fade-out over an old copy of the screen. The whole window is drawn afresh.
+        m_window->update();
+    }
     m_window->raise();
     m_window->activateWindow();
 
@@ -336,6 +346,56 @@ void LauncherWindowController::show()
         fadeInFromFirstFrame();
     else
         fadeIn(); // still on screen (fading out, or minimised but mapped): its frames already flow
+}
+
+ScreenSituation LauncherWindowController::screenSituation(const QList<QScreen*>& screens) const
+{
+    ScreenSituation situation {
+        .screenCount = static_cast<int>(screens.size()),
+        .primary = indexOf(screens, QGuiApplication::primaryScreen()).value_or(0),
+        .lastFocused = indexOf(screens, m_lastFocusedScreen),
+        .compositorCanChoose = qt_wayland::isActive(),
+    };
+    // With one screen there is nothing to ask: the pointer's position is a round trip to
+    // the X server at every showing.
+    if (screens.size() > 1)
+        situation.underPointer = indexOf(screens, screenUnderPointer());
+    if (m_isShown && isOnScreen()) {
+        situation.shownOn = indexOf(screens, m_window->screen());
+        // A launcher still coming up is about to have the keyboard.
+        situation.launcherHasKeyboard = m_window->isActiveWindow() || m_awaitingFirstFrame || m_fadeInStart;
+    }
+    return situation;
+}
+
+void LauncherWindowController::takeDownToMove()
+{
+    cancelFadeIn();
+    if (m_fadeEnd) {
+        m_fadeEnd->cancel();
+        m_fadeEnd.reset();
+        m_fadeCompletion = nullptr;
+    }
+    m_isShown = false;
+    m_backdropAfterFirstFrame = false;
+    // Without a transaction: the content starts from nothing, as at any showing.
+    m_model.setPresented(false);
+    m_window->hide();
+    m_window->setScreenCopy({});
+}
+
+void LauncherWindowController::followScreenOfWindow()
+{
+    QWindow* handle = m_window->windowHandle();
+    if (handle == nullptr || m_followsScreen)
+        return;
+    m_followsScreen = true;
+    // Where the compositor places the window, the screen it lands on is known only once it
+    // is there: the backdrop is made again for that screen, its size and its wallpaper.
+    connect(handle, &QWindow::screenChanged, this, [this](QScreen* screen) {
+        if (m_isShown && screen != nullptr && !m_backdropAfterFirstFrame && !m_window->hasScreenCopy())
+            m_rootView->prepareBackdrop(screen);
+    });
 }
 
 void LauncherWindowController::fadeInFromFirstFrame()
@@ -387,11 +447,16 @@ void LauncherWindowController::hide(const std::optional<std::string>& thenOpen)
 {
     if (!m_isShown) {
         if (thenOpen)
-            open(*thenOpen);
+            open(prepareOpening(*thenOpen));
         return;
     }
+    // Prepared now, while the launcher has the keyboard; opened when it is gone.
+    const Opening opening = thenOpen ? prepareOpening(*thenOpen) : Opening();
     m_model.cancelGesture(); // no release will come for a press the window hides under
     m_isShown = false;
+    // A compositor started or stopped while the launcher was shown: it fades out the way
+    // that works now, and the next showing finds nothing of the other way left.
+    useFade(currentFade());
     m_backdropAfterFirstFrame = false; // the last one stays: the copy behind is the same
     cancelFadeIn();
     endTextEditing();
@@ -401,15 +466,15 @@ void LauncherWindowController::hide(const std::optional<std::string>& thenOpen)
     m_model.withAnimation(AnimationCurve::easeIn(fadeDuration), [this] { m_model.setPresented(false); });
     // A disk that was full may have room again: what failed to save is tried once more.
     m_model.retryFailedSaves();
-    fadeWindow(0.0, AnimationCurve::easeIn(fadeDuration), [this, thenOpen] {
+    fadeWindow(0.0, AnimationCurve::easeIn(fadeDuration), [this, opening] {
         // A show() during the fade-out wins: no ordering out, no opening.
         if (m_isShown)
             return;
         // Ordering the window out hands the focus back to the program that had it.
         putAway();
         m_window->setScreenCopy({});
-        if (thenOpen)
-            open(*thenOpen);
+        if (opening)
+            open(opening);
         // Hidden for a while: what the showing freed goes back to the system. Not at
         // once, so that showing again right away finds its memory still there.
         if (m_memoryReturn)
@@ -514,6 +579,32 @@ void LauncherWindowController::fadeWindow(double to, const AnimationCurve& curve
     });
 }
 
+WindowFade LauncherWindowController::currentFade() const
+{
+    return fadeKind ? fadeKind()
+                    : windowFadeFor(QGuiApplication::platformName(), compositorRuns(), onXWayland());
+}
+
+void LauncherWindowController::useFade(WindowFade fade)
+{
+    const WindowFade previous = std::exchange(m_fade, fade);
+    if (previous == fade)
+        return;
+    // What the other way of fading left must not stay: a window opacity of 0 hides the
+    // window from a compositor that starts later, and a painted opacity of 0 leaves the
+    // window's last frame (the old copy of the screen) standing where the content should
+    // be drawn. Each is set back to where it shows the window as it is.
+    if (fade == WindowFade::windowOpacity) {
+        m_window->setScreenCopy({});
+        m_window->setPaintedOpacity(1.0);
+    } else if (m_window->windowOpacity() != 1.0) {
+        // Only if it was changed: where it cannot be set (Wayland) asking prints a warning.
+        m_window->setWindowOpacity(1.0);
+    }
+    // A fade under way goes on from where the way now used stands.
+    m_windowFade.jumpTo(fadeOpacity());
+}
+
 double LauncherWindowController::fadeOpacity() const
 {
     return m_fade == WindowFade::windowOpacity ? m_window->windowOpacity() : m_window->paintedOpacity();
@@ -548,10 +639,17 @@ void LauncherWindowController::setDesktopBackdrop(std::unique_ptr<DesktopBackdro
 
 // --- opening ----------------------------------------------------------------------------------------
 
-void LauncherWindowController::open(const std::string& path)
+LauncherWindowController::Opening LauncherWindowController::prepareOpening(const std::string& path)
 {
-    const Expected<void> opened
-        = m_open ? m_open(path, m_userActionTime.last()) : Expected<void>(Error {"nothing opens applications"});
+    Opening opening = m_open ? m_open(path, m_userActionTime.last()) : Opening();
+    if (!opening)
+        opening = [] { return Expected<void>(Error {"nothing opens applications"}); };
+    return opening;
+}
+
+void LauncherWindowController::open(const Opening& opening)
+{
+    const Expected<void> opened = opening();
     if (opened)
         return;
     // Nothing is said about the failure; the beep is all.

@@ -9,6 +9,7 @@
 #include "platform/linux/FreeMemory.h"
 #include "platform/linux/WindowManager.h"
 #include "shell/window/LauncherKeys.h"
+#include "shell/window/ScreenChoice.h"
 #include "shell/window/UserActionTime.h"
 #include "shell/window/WheelScroll.h"
 #include "shell/window/WindowFade.h"
@@ -41,9 +42,14 @@ class WindowManagerStateWatch;
 // of the program's other windows. Main thread only; created once and kept for the whole run.
 class LauncherWindowController final : public QObject, private LauncherModelObserver {
 public:
-    // Starts the application of a desktop entry; the error makes the controller beep.
-    // `eventTime` is the window system's time of the key press or click that asked for it.
-    using Opener = std::function<Expected<void>(const std::string& desktopFilePath, std::uint32_t eventTime)>;
+    // Starts the application of a desktop entry, in two steps: the Opener is called the
+    // moment the user picks the application, while the launcher still has the keyboard
+    // (compositors grant the activation token that brings the program to the front only
+    // to the focused window), and the Opening it returns once the launcher is hidden. An
+    // error makes the controller beep. `eventTime` is the window system's time of the key
+    // press or click that asked for it.
+    using Opening = std::function<Expected<void>()>;
+    using Opener = std::function<Opening(const std::string& desktopFilePath, std::uint32_t eventTime)>;
 
     // Builds the window and its content for `model`, and starts watching keys and the
     // scroll wheel. Fades and the deferred search focus run on `mainQueue`; the content
@@ -101,8 +107,14 @@ private:
     void modelRequests(const ModelIntent& intent) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void installMonitors();
+    ScreenSituation screenSituation(const QList<QScreen*>& screens) const;
+    // Shown on another screen than the one it is summoned on: withdrawn at once, so that
+    // the showing that follows starts afresh there.
+    void takeDownToMove();
+    void followScreenOfWindow();
     // True when the key goes on to the window (the focused field), false when it is used up.
-    void open(const std::string& path);
+    Opening prepareOpening(const std::string& path);
+    void open(const Opening& opening);
     QWidget* otherWindow() const;
     // Mapped and not minimised: what covers the screen while shown.
     bool isOnScreen() const;
@@ -122,6 +134,11 @@ private:
     void cancelFadeIn();
     // The window's fade at the content's clock, for the frame about to be drawn.
     void stepWindowFade();
+    // How the window can fade now: a compositor may have started or stopped since the
+    // last showing.
+    WindowFade currentFade() const;
+    // Fades the window `fade`'s way from now on, undoing what the other way left on it.
+    void useFade(WindowFade fade);
     double fadeOpacity() const;
     void setFadeOpacity(double opacity);
     WorkItemHandle submitGuarded(double seconds, std::function<void()> work);
@@ -139,6 +156,7 @@ private:
     bool m_isShown = false;
     WindowFade m_fade = WindowFade::windowOpacity;
     QPointer<QScreen> m_lastFocusedScreen;
+    bool m_followsScreen = false;
     bool m_keepsTaskbarEntry = true;
     RestoreByWindowManager m_restoreByWindowManager;
     std::unique_ptr<WindowManagerStateWatch> m_windowStateWatch;

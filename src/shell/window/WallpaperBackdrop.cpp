@@ -1,5 +1,6 @@
 #include "shell/window/WallpaperBackdrop.h"
 
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QScreen>
@@ -98,7 +99,10 @@ WallpaperBackdrop::WallpaperBackdrop(Finder finder) : m_finder(std::move(finder)
 std::optional<DesktopBackdropSource::Picture> WallpaperBackdrop::read(QScreen& screen, int reduction)
 {
     const QSize pixels = screen.geometry().size() * screen.devicePixelRatio();
-    const auto wallpaper = m_finder({screen.name().toStdString(), pixels});
+    // On XWayland the screen has the X server's name ("XWAYLAND0"), which no Wayland
+    // desktop's settings use for the output.
+    const bool namedByTheDesktop = QGuiApplication::platformName() != QLatin1String("xcb");
+    const auto wallpaper = m_finder({namedByTheDesktop ? screen.name().toStdString() : std::string(), pixels});
     if (!wallpaper)
         return std::nullopt;
     return render(*wallpaper, pixels, reduction);

@@ -22,7 +22,7 @@ protected:
         installed = layout_text::apps("Alpha,Beta");
         makeModel();
         controller = std::make_unique<LauncherWindowController>(model(), preferences, queue,
-                                                                [](const std::string&, std::uint32_t) { return Expected<void>(); });
+                                                                [](const std::string&, std::uint32_t) { return LauncherWindowController::Opening(); });
         menus = std::make_unique<ShellMenus>(model(), *controller, preferences, queue, [this] { ++toggles; });
     }
 

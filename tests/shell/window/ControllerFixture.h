@@ -33,9 +33,12 @@ protected:
         }
         controller = std::make_unique<LauncherWindowController>(
             model(), preferences, queue, [this](const std::string& path, std::uint32_t eventTime) {
-                opened.push_back(path);
-                openedAt.push_back(eventTime);
-                return openFails ? Expected<void>(Error {"refused"}) : Expected<void>();
+                preparedWhileShown.push_back(controller->isShown() && controller->window().isVisible());
+                return [this, path, eventTime] {
+                    opened.push_back(path);
+                    openedAt.push_back(eventTime);
+                    return openFails ? Expected<void>(Error {"refused"}) : Expected<void>();
+                };
             });
     }
 
@@ -83,6 +86,9 @@ protected:
     std::unique_ptr<LauncherWindowController> controller;
     std::vector<std::string> opened;
     std::vector<std::uint32_t> openedAt;
+    // For each opening, whether the launcher was still on screen (with the keyboard) when
+    // it was prepared.
+    std::vector<bool> preparedWhileShown;
     bool openFails = false;
     bool languageStepDue = false;
 };

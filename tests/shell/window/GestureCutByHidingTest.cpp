@@ -24,8 +24,10 @@ protected:
         installed = apps("a0,a1,a2,a3,a4");
         makeModel();
         const auto open = [this](const std::string& path, auto&&...) {
-            opened.push_back(path);
-            return Expected<void>();
+            return LauncherWindowController::Opening([this, path] {
+                opened.push_back(path);
+                return Expected<void>();
+            });
         };
         controller = std::make_unique<LauncherWindowController>(model(), preferences, queue, open);
     }

@@ -63,6 +63,9 @@ TEST_F(ControllerTest, HideFadesOutThenOrdersOutAndOpens)
     EXPECT_FALSE(model().presented());
     EXPECT_TRUE(windowShown()) << "still fading";
     EXPECT_TRUE(opened.empty());
+    // What only the window with the keyboard is granted (an activation token) is asked for
+    // before the fade; the program starts after it.
+    EXPECT_EQ(preparedWhileShown, std::vector<bool> {true});
     queue.advance(LauncherWindowController::fadeDuration);
     EXPECT_FALSE(windowShown());
     EXPECT_EQ(opened, std::vector<std::string> {pathOf("Beta")});
@@ -134,6 +137,122 @@ TEST_F(ControllerTest, OverAScreenCopyTheFirstFrameIsTheFadesSecondStepOverTheCo
         EXPECT_EQ(reads.reads.size(), 1u);
         controller->hide(std::nullopt);
         queue.advance(LauncherWindowController::fadeDuration);
+    }
+}
+
+// A compositor that starts or stops between two showings (picom started, xfwm4's or
+// KWin's compositing switched): the next showing fades the way that works then, and
+// nothing the other way left (an opacity of 0, the old copy of the screen) hides the
+// launcher or stands in front of it. It shows over the desktop as it is now.
+struct FadeSwitch {
+    const char* name;
+    WindowFade before;
+    WindowFade after;
+};
+const std::vector<FadeSwitch> fadeSwitches = {
+    {"a compositor started", WindowFade::paintedOverScreenCopy, WindowFade::windowOpacity},
+    {"the compositor stopped", WindowFade::windowOpacity, WindowFade::paintedOverScreenCopy},
+};
+
+// Where the window's fade stands, halfway through a fade: only the opacity of the way in
+// use moves, the other stays at 1.
+void expectFadingOnly(const LauncherWindow& window, WindowFade fade)
+{
+    if (fade == WindowFade::windowOpacity) {
+        EXPECT_GT(window.windowOpacity(), 0.0);
+        EXPECT_LT(window.windowOpacity(), 1.0);
+        EXPECT_EQ(window.paintedOpacity(), 1.0) << "the content is drawn whole; the window's opacity fades it";
+    } else {
+        EXPECT_EQ(window.windowOpacity(), 1.0) << "a compositor that starts now would hide the window";
+        EXPECT_GT(window.paintedOpacity(), 0.0);
+        EXPECT_LT(window.paintedOpacity(), 1.0);
+    }
+}
+
+TEST_F(ControllerTest, AShowingAfterACompositorCameOrWentFadesOnlyTheWayThatWorksThen)
+{
+    constexpr double fade = LauncherWindowController::fadeDuration;
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const QPoint corner(screen.width() - 2, screen.height() - 2);
+    for (const FadeSwitch& c : fadeSwitches) {
+        SCOPED_TRACE(c.name);
+        start();
+        double viewTime = 10;
+        controller->rootView().animations().setClock([&viewTime] { return viewTime; });
+        WindowFade now = c.before;
+        controller->fadeKind = [&now] { return now; };
+        auto desktop = std::make_unique<OneColourDesktop>(qRgb(255, 0, 0));
+        OneColourDesktop& shown = *desktop;
+        controller->setDesktopBackdrop(std::move(desktop));
+        showSettled();
+        controller->hide(std::nullopt);
+        queue.advance(fade);
+        ASSERT_FALSE(windowShown());
+
+        now = c.after;
+        shown.setColour(qRgb(0, 255, 0)); // the desktop changed meanwhile
+        viewTime = 20;
+        controller->show();
+        drawFirstFrame();
+        queue.advance(fade / 2);
+        viewTime += fade / 2;
+        controller->rootView().animations().tick();
+        expectFadingOnly(controller->window(), c.after);
+        queue.advance(fade);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(controller->window().windowOpacity(), 1.0);
+        EXPECT_EQ(controller->window().paintedOpacity(), 1.0);
+        if (c.after == WindowFade::windowOpacity) {
+            EXPECT_FALSE(controller->window().hasScreenCopy());
+        }
+        EXPECT_TRUE(model().presented());
+        // The launcher's background over today's desktop, not the last showing's copy of
+        // the screen nor a window of nothing.
+        const QRgb background = controller->window().grab().toImage().pixel(corner);
+        EXPECT_GT(qGreen(background), 90) << std::hex << background;
+        EXPECT_LT(qRed(background), 60) << std::hex << background;
+        controller.reset();
+    }
+}
+
+TEST_F(ControllerTest, HidingAfterACompositorCameOrWentFadesTheWayThatWorksThen)
+{
+    constexpr double fade = LauncherWindowController::fadeDuration;
+    for (const FadeSwitch& c : fadeSwitches) {
+        SCOPED_TRACE(c.name);
+        start();
+        double viewTime = 10;
+        controller->rootView().animations().setClock([&viewTime] { return viewTime; });
+        WindowFade now = c.before;
+        controller->fadeKind = [&now] { return now; };
+        controller->setDesktopBackdrop(std::make_unique<OneColourDesktop>(qRgb(255, 0, 0)));
+        showSettled();
+
+        now = c.after;
+        viewTime = 20;
+        controller->hide(pathOf("Beta"));
+        queue.advance(fade / 2);
+        viewTime += fade / 2;
+        controller->rootView().animations().tick();
+        if (c.after == WindowFade::windowOpacity) {
+            expectFadingOnly(controller->window(), c.after);
+        } else {
+            // Nothing blends windows any more, and the copy of the screen is the launcher
+            // itself: it stays whole until it goes.
+            EXPECT_EQ(controller->window().windowOpacity(), 1.0);
+            EXPECT_EQ(controller->window().paintedOpacity(), 1.0);
+        }
+        queue.advance(fade);
+        EXPECT_FALSE(windowShown());
+        EXPECT_EQ(opened, std::vector<std::string> {pathOf("Beta")});
+
+        showSettled();
+        EXPECT_EQ(controller->window().windowOpacity(), 1.0);
+        EXPECT_EQ(controller->window().paintedOpacity(), 1.0);
+        controller->hide(std::nullopt);
+        queue.advance(fade);
+        opened.clear();
+        controller.reset();
     }
 }
 
@@ -637,6 +756,7 @@ TEST_F(ControllerTest, OpeningHandsOnTheTimeOfTheKeyOrClickThatAskedForIt)
         SCOPED_TRACE(step.what);
         opened.clear();
         openedAt.clear();
+        preparedWhileShown.clear();
         showSettled();
         window = controller->window().windowHandle();
         const std::uint32_t time = step.act();
@@ -646,6 +766,7 @@ TEST_F(ControllerTest, OpeningHandsOnTheTimeOfTheKeyOrClickThatAskedForIt)
         queue.advance(LauncherWindowController::fadeDuration);
         EXPECT_EQ(opened, std::vector<std::string> {step.opens});
         EXPECT_EQ(openedAt, std::vector<std::uint32_t> {time});
+        EXPECT_EQ(preparedWhileShown, std::vector<bool> {true}) << "prepared while the launcher had the keyboard";
     }
 }
 

@@ -16,18 +16,21 @@ TEST(WindowFadeChoice, OnlyACompositingX11DesktopFadesTheWindowItself)
     struct Case {
         const char16_t* platform;
         bool compositorRuns;
+        bool onXWayland;
         WindowFade expected;
     };
     const Case cases[] = {
-        {u"xcb", true, WindowFade::windowOpacity},
-        {u"xcb", false, WindowFade::paintedOverScreenCopy},
-        {u"wayland", true, WindowFade::paintedOverDesktop},
-        {u"wayland-egl", true, WindowFade::paintedOverDesktop},
-        {u"offscreen", false, WindowFade::paintedOverDesktop},
+        {u"xcb", true, false, WindowFade::windowOpacity},
+        {u"xcb", false, false, WindowFade::paintedOverScreenCopy},
+        // The Wayland compositor owns the compositing selection, and may ignore opacity.
+        {u"xcb", true, true, WindowFade::paintedOverDesktop},
+        {u"wayland", true, false, WindowFade::paintedOverDesktop},
+        {u"wayland-egl", true, false, WindowFade::paintedOverDesktop},
+        {u"offscreen", false, false, WindowFade::paintedOverDesktop},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(windowFadeFor(QStringView(c.platform), c.compositorRuns), c.expected)
-            << QString::fromUtf16(c.platform).toStdString() << " " << c.compositorRuns;
+        EXPECT_EQ(windowFadeFor(QStringView(c.platform), c.compositorRuns, c.onXWayland), c.expected)
+            << QString::fromUtf16(c.platform).toStdString() << " " << c.compositorRuns << " " << c.onXWayland;
 }
 
 // A window whose whole content is one colour, over a screen copy of another.

@@ -280,6 +280,8 @@ TEST(DesktopBackdropChoice, TheWallpaperOnWaylandTheScreenElsewhere)
     EXPECT_NE(dynamic_cast<WallpaperBackdrop*>(desktopBackdropFor(u"wayland").get()), nullptr);
     EXPECT_NE(dynamic_cast<WallpaperBackdrop*>(desktopBackdropFor(u"wayland-egl").get()), nullptr);
     EXPECT_NE(dynamic_cast<X11DesktopBackdrop*>(desktopBackdropFor(u"xcb").get()), nullptr);
+    // XWayland's root window is empty: the Wayland compositor draws the desktop.
+    EXPECT_NE(dynamic_cast<WallpaperBackdrop*>(desktopBackdropFor(u"xcb", true).get()), nullptr);
     EXPECT_NE(dynamic_cast<X11DesktopBackdrop*>(desktopBackdropFor(u"offscreen").get()), nullptr);
 }
 

@@ -293,7 +293,7 @@ TEST_F(WheelScrollTest, TheLauncherTurnsAPageForEightPiecesOfANotch)
 {
     start();
     LauncherWindowController controller(model(), preferences, queue,
-                                        [](const std::string&, auto&&...) { return Expected<void>(); });
+                                        [](const std::string&, auto&&...) { return LauncherWindowController::Opening(); });
     controller.show();
     queue.advance(LauncherWindowController::fadeDuration);
     QCoreApplication::processEvents();
