@@ -9,8 +9,9 @@
 # Each covers the output, shows its backdrop, opens an application by typing and Return
 # and by a click, hides on Escape, follows --toggle, gives the keyboard back to the window
 # that had it, and checks what went wrong on that desktop before: mutter's stacking
-# assertion (nested), a showing invisible for half a second (Xorg), the output the
-# launcher opens on (two monitors). Screenshots are kept in ARTIFACTS.
+# assertions, no more than a plain Qt window causes (nested), a showing invisible for
+# half a second (Xorg), the output the launcher opens on (two monitors). Screenshots are
+# kept in ARTIFACTS; GNOME_DESKTOPS="nested xorg two_monitors" picks some of the desktops.
 #
 # Usage: gnome.sh TILEWARDEN PICTURE_PROBE SESSION_PROBE PLAIN_WINDOW GRID_POINT ARTIFACTS
 set -uo pipefail
@@ -73,8 +74,6 @@ distance() {
   echo "$d"
 }
 
-# The GNOME background: a picture of one bright colour, easy to find through the blur.
-wallpaper_colour="224 48 32"
 # Where the launcher always draws something of its own: the search field at the top
 # of its output, left of which the menu button sits.
 field=(880 44 270 36)
@@ -102,6 +101,7 @@ start_desktop() {
       "$app" "$root/bin/$app.sh" >"$XDG_DATA_HOME/applications/$(echo "$app" | tr 'A-Z' 'a-z').desktop"
   done
   export XDG_CURRENT_DESKTOP=GNOME GSETTINGS_BACKEND=keyfile
+  # GNOME's background: a picture of one bright red, easy to find through the blur.
   "$probe" make "$root/wallpaper.png" 1920 1080 "#e03020" || { fatal "could not make a wallpaper"; return 1; }
   gsettings set org.gnome.desktop.background picture-uri "file://$root/wallpaper.png"
   gsettings set org.gnome.desktop.background picture-options zoom
@@ -426,7 +426,6 @@ run_two_monitors() {
   stop_desktop
 }
 
-# GNOME_DESKTOPS picks some of them, for a person looking into one.
 for run in ${GNOME_DESKTOPS:-nested xorg two_monitors}; do
   "run_$run"
 done
