@@ -18,6 +18,7 @@ PACKAGES=(
   weston sway swaybg grim wtype python3-dbusmock
   kwin-wayland qtwayland5 plasma-wayland-protocols xdg-desktop-portal xdg-desktop-portal-kde dbus-bin
   at-spi2-core python3-pyatspi
+  mutter imagemagick libglib2.0-bin gsettings-desktop-schemas
   dpkg-dev file binutils appstream desktop-file-utils man-db
 )
 
