@@ -54,14 +54,6 @@ fatal() {
   show_logs
   return 1
 }
-# A fault known and being worked on: said loudly, not counted, until its fix lands and the
-# check goes back to fail().
-known_faults=0
-known_fault() {
-  echo "KNOWN FAULT: [$desktop] $*" >&2
-  known_faults=$((known_faults + 1))
-}
-
 # Colour distance of two "R G B" triples, as the largest channel difference.
 distance() {
   local a=($1) b=($2)
@@ -401,24 +393,28 @@ run_two_monitors() {
       && $(distance "$(mean_of "$1" "${right[@]}")" "$desktop_right") <= 6))
   }
   local where=""
-  step "started with the pointer on the left monitor, the launcher covers that monitor"
-  xdotool mousemove 960 800 click 1
-  start_launcher
-  wait_for 30 on_monitor shown-left left || fail "the launcher is not on the left monitor alone ($where)"
-  settle shown-left
-  xdotool key Escape
-  wait_for 10 gone hidden || fail "Escape did not hide the launcher"
-
-  local round
+  # Nested mutter places a new window on the monitor it takes for the user's: the one the
+  # pointer was on when it first asked, not always the one xdotool moved it to since. A
+  # plain Qt window shown just before tells which monitor that is; the launcher must go
+  # there too, instead of to the screen it was last on.
+  placed_by_mutter() {
+    (sleep 1.5; echo quit) | "${launcher_env[@]}" WAYLAND_DEBUG=1 "$plain_window" show --windowed \
+      >/dev/null 2>"$root/placement.log"
+    local output
+    output=$(grep -o -m1 'wl_surface@[0-9]*\.enter(wl_output@[0-9]*)' "$root/placement.log" | grep -o 'wl_output@[0-9]*')
+    [[ -n "$output" ]] || return 1
+    if grep -q "$output\.geometry(0, " "$root/placement.log"; then echo left; else echo right; fi
+  }
+  local round expected
   for round in right left; do
-    step "the user on the $round monitor: --show opens the launcher there, sized to it"
+    step "the user on the $round monitor: the launcher opens where mutter places windows, sized to it"
     if [[ $round == right ]]; then xdotool mousemove 2880 800 click 1; else xdotool mousemove 960 800 click 1; fi
     sleep 0.3
-    launcher --show || fail "--show failed"
-    # KNOWN FAULT: on Wayland the launcher still opens on the first output whatever
-    # output the user is on; the change that lets the compositor choose is under way.
-    wait_for 10 on_monitor "shown-$round" "$round" \
-      || known_fault "the launcher did not open on the $round monitor alone ($where)"
+    expected=$(placed_by_mutter) || { fail "mutter placed no plain window"; continue; }
+    echo "mutter places new windows on the $expected monitor"
+    if [[ $round == right ]]; then start_launcher; else launcher --show || fail "--show failed"; fi
+    wait_for 30 on_monitor "shown-$round" "$expected" \
+      || fail "the launcher did not open on the $expected monitor alone ($where)"
     settle "shown-$round"
     xdotool key Escape
     wait_for 10 gone "hidden-$round" || fail "Escape did not hide the launcher"
@@ -438,5 +434,4 @@ if ((failures)); then
   echo "gnome_sessions: $failures failure(s); pictures in $artifacts" >&2
   exit 1
 fi
-((known_faults)) && echo "gnome_sessions: $known_faults known fault(s), see KNOWN FAULT above" >&2
 echo "gnome_sessions: all passed; pictures in $artifacts"

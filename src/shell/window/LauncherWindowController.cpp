@@ -136,6 +136,8 @@ LauncherWindowController::LauncherWindowController(LauncherModel& model, Prefere
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
         if (focused != nullptr && focused->screen() != nullptr)
             m_lastFocusedScreen = focused->screen();
+        if (focused != nullptr && focused == m_window->windowHandle())
+            makeFullScreenWherePlaced();
     });
 
     m_windowStateWatch = std::make_unique<WindowManagerStateWatch>(
@@ -305,11 +307,16 @@ void LauncherWindowController::show()
     if (putOnScreen) {
         if (choice.compositorChooses) {
             // Shown full screen, the window would go out with Qt's request for its last
-            // screen, which compositors take when the window is first committed. Shown
-            // plain, it is placed where the user is and made full screen there.
+            // screen, which compositors take as soon as it comes. Shown plain, it is placed
+            // where the user is, and made full screen there once placed: mutter does not
+            // place a window that asks for full screen any earlier, weston takes the first
+            // output for one that asks right after its first frame. The frames before are
+            // the fade's first, with nothing to see yet.
             m_window->setWindowState(m_window->windowState() & ~Qt::WindowFullScreen);
             m_window->show();
-            wayland_fullscreen::makeFullScreenWhereItIs(*m_window->windowHandle());
+            m_fullScreenWhenPlaced = true;
+            // A compositor that gives a new window no keyboard has placed it by then.
+            m_fullScreenDeadline = submitGuarded(firstFrameLatest, [this] { makeFullScreenWherePlaced(); });
         } else {
             m_window->showFullScreen();
         }
@@ -385,10 +392,21 @@ void LauncherWindowController::takeDownToMove()
     }
     m_isShown = false;
     m_backdropAfterFirstFrame = false;
+    m_fullScreenWhenPlaced = false;
     // Without a transaction: the content starts from nothing, as at any showing.
     m_model.setPresented(false);
     m_window->hide();
     m_window->setScreenCopy({});
+}
+
+void LauncherWindowController::makeFullScreenWherePlaced()
+{
+    if (m_fullScreenDeadline) {
+        m_fullScreenDeadline->cancel();
+        m_fullScreenDeadline.reset();
+    }
+    if (std::exchange(m_fullScreenWhenPlaced, false) && m_window->windowHandle() != nullptr)
+        wayland_fullscreen::makeFullScreenWhereItIs(*m_window->windowHandle());
 }
 
 void LauncherWindowController::followScreenOfWindow()
@@ -465,6 +483,7 @@ void LauncherWindowController::hide(const std::optional<std::string>& thenOpen)
     // that works now, and the next showing finds nothing of the other way left.
     useFade(currentFade());
     m_backdropAfterFirstFrame = false; // the last one stays: the copy behind is the same
+    m_fullScreenWhenPlaced = false;
     cancelFadeIn();
     endTextEditing();
     // Hidden before the fade-in began, the content may stand at its first frame's step.

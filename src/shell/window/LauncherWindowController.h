@@ -112,6 +112,8 @@ private:
     // the showing that follows starts afresh there.
     void takeDownToMove();
     void followScreenOfWindow();
+    // Asks for full screen on the output the compositor placed the window on, once.
+    void makeFullScreenWherePlaced();
     // True when the key goes on to the window (the focused field), false when it is used up.
     Opening prepareOpening(const std::string& path);
     void open(const Opening& opening);
@@ -171,6 +173,10 @@ private:
     // Showing again over a copy of the screen: the backdrop is blurred from the copy once
     // the first frame is out.
     bool m_backdropAfterFirstFrame = false;
+    // Shown plain where the compositor places it: made full screen there once it is placed,
+    // which the keyboard coming to it tells, or at the deadline where it comes to nothing.
+    bool m_fullScreenWhenPlaced = false;
+    WorkItemHandle m_fullScreenDeadline;
     WorkItemHandle m_fadeInStart;
     WorkItemHandle m_memoryReturn;
     // Deferred work holds this weakly, so it does nothing once the controller is gone.
