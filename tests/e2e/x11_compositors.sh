@@ -10,7 +10,8 @@
 # of nothing over an old picture of the screen. Pictures of each screen are kept in
 # ARTIFACTS for a person to look at.
 #
-# Usage: x11_compositors.sh TILEWARDEN DESKTOP_PROBE PICTURE_PROBE GRID_POINT WAYLAND_CLICK ARTIFACTS
+# Usage: x11_compositors.sh TILEWARDEN DESKTOP_PROBE PICTURE_PROBE GRID_POINT WAYLAND_CLICK ARTIFACTS [DESKTOP...]
+# (the desktops picom, xfwm4, kwin, sway-xwayland; all unless named)
 set -uo pipefail
 
 program=$(realpath "$1")
@@ -19,6 +20,7 @@ picture_probe=$(realpath "$3")
 grid_point=$(realpath "$4")
 clicker=$(realpath "$5")
 artifacts=$6
+only=("${@:7}")
 
 for tool in Xvfb xdotool xprop xwininfo import dbus-daemon openbox picom xfwm4 xfconf-query kwin_x11 \
   dbus-send sway swaymsg grim wtype Xwayland python3; do
@@ -187,12 +189,22 @@ compositor_on() {
     kwin) dbus-send --session --type=method_call --dest=org.kde.KWin /Compositor org.kde.kwin.Compositing.resume ;;
   esac
   wait_for 20 compositing || fatal "the compositor did not start"
+  [[ $desktop == kwin && -n $current_colour ]] && desktop_colour "$current_colour"
+  return 0
 }
 compositor_off() {
   case $desktop in
     picom) kill "$picom_pid" && wait "$picom_pid" 2>/dev/null ;;
     xfwm4) xfconf-query -c xfwm4 -p /general/use_compositing -n -t bool -s false ;;
-    kwin) dbus-send --session --type=method_call --dest=org.kde.KWin /Compositor org.kde.kwin.Compositing.suspend ;;
+    kwin)
+      # Suspended, KWin may keep the compositing manager's selection a while (while other
+      # windows are up, it seemed): the launcher then takes it for compositing still, which
+      # shows it too. Its own windows go, so that it can let go.
+      stop_desktop_window
+      [[ -n $other_pid ]] && kill "$other_pid" 2>/dev/null
+      other_pid=""
+      dbus-send --session --type=method_call --dest=org.kde.KWin /Compositor org.kde.kwin.Compositing.suspend
+      ;;
   esac
   wait_for 20 not_compositing || fatal "the compositor did not stop"
 }
@@ -201,9 +213,16 @@ compositor_off() {
 # root picture while it composites: there a desktop window of that colour lies below all
 # others, as a desktop shell's does.
 desktop_window=""
+current_colour=""
+stop_desktop_window() {
+  [[ -n $desktop_window ]] && kill "$desktop_window" 2>/dev/null
+  desktop_window=""
+}
 desktop_colour() {
+  current_colour=$1
   "$probe" root "$1" || fail "could not colour the root window"
   [[ $desktop == kwin ]] || return 0
+  compositing || { stop_desktop_window; return 0; }
   local old=$desktop_window
   "$probe" desktop "$1" &
   desktop_window=$!
@@ -251,24 +270,41 @@ marked() { [[ -e "$marks/$1" ]]; }
 # The screen as $artifacts/$desktop-$1.png, taken until it shows what `check` ($2 and
 # its arguments, given the picture) says and has stopped changing (a fade is over), for
 # at most ten seconds.
+# Stopped changing: the areas judged look the same in two pictures in a row (the search
+# field's blinking cursor lies outside them).
 take_screen() { import -window root "$1" 2>/dev/null; }
 screen_shows() {
-  local name=$1 file="$artifacts/$desktop-$1.png" last="$work/last-screen.png"
+  local name=$1 file="$artifacts/$desktop-$1.png" last="" now
   shift
-  rm -f "$last"
   settled_and_check() {
     "$take" "$file" || return 1
-    if "$@" "$file" && cmp -s "$file" "$last"; then return 0; fi
-    cp "$file" "$last"
+    now="$(mean "$file" $((tile_x - 20)) $((tile_y - 20)) 40 40) $(mean "$file" "${empty_area[@]}")"
+    if [[ $now == "$last" ]] && "$@" "$file"; then return 0; fi
+    last=$now
     return 1
   }
   take=${take:-take_screen} poll_interval=0.2 wait_for 10 settled_and_check "$@"
 }
 shows_grid_over() { grid_over "$2" "$1"; }
+# The bare desktop of colour $1, where the launcher's tile and background would be.
+shows_desktop() {
+  local want tile background
+  want=$("$picture_probe" make "$work/colour.png" 1 1 "$1" && mean "$work/colour.png" 0 0 1 1) || return 1
+  tile=$(mean "$2" $((tile_x - 20)) $((tile_y - 20)) 40 40) || return 1
+  background=$(mean "$2" "${empty_area[@]}") || return 1
+  [[ $tile == "$want" && $background == "$want" ]]
+}
+# A new desktop colour is on the screen before the launcher shows over it: a compositor
+# that has just stopped may still show its last picture a moment.
+desktop_shown() {
+  screen_shows "desktop-$2" shows_desktop "$1" || fail "the screen does not show the $1 desktop"
+}
 shown_with_keyboard() { wait_for 10 launcher_shown && wait_for 10 launcher_focused; }
 
 run_x11_desktop() {
   local name=$1 window_manager=$2 attempt
+  current_colour=""
+  desktop_window=""
   for attempt in 1 2; do
     start_x11_desktop "$name" "$window_manager" && break
     stop_x11_desktop
@@ -280,6 +316,7 @@ run_x11_desktop() {
   compositor_on || return
   # Another program, which has the keyboard before the launcher and gets it back after.
   "$probe" window other-program &
+  other_pid=$!
   pids+=($!)
   desktop_pids+=($!)
   other=""
@@ -329,6 +366,7 @@ run_x11_desktop() {
   step "the compositor stops; the desktop is $blue: the next showing is the grid over it"
   compositor_off || return
   desktop_colour "$blue"
+  desktop_shown "$blue" without-compositor
   "$program" --show
   shown_with_keyboard || fail "--show without the compositor did not show the launcher with the keyboard"
   screen_shows without-compositor shows_grid_over "$blue" || fail "without the compositor the showing is not the grid over the $blue desktop"
@@ -340,6 +378,7 @@ run_x11_desktop() {
   step "the compositor starts again; the desktop is $green: the next showing is the grid over it"
   desktop_colour "$green"
   compositor_on || return
+  desktop_shown "$green" compositor-started
   "$program" --show
   shown_with_keyboard || fail "--show with the compositor back did not show the launcher with the keyboard"
   screen_shows compositor-started shows_grid_over "$green" \
@@ -355,6 +394,7 @@ run_x11_desktop() {
   step "the compositor stops again; the desktop is $red: the next showing is the grid over it"
   compositor_off || return
   desktop_colour "$red"
+  desktop_shown "$red" compositor-stopped
   "$program" --show
   shown_with_keyboard || fail "--show after the compositor stopped did not show the launcher with the keyboard"
   screen_shows compositor-stopped shows_grid_over "$red" \
@@ -521,10 +561,11 @@ sway_journey() {
   stop_sway
 }
 
-run_x11_desktop picom openbox
-run_x11_desktop xfwm4 xfwm4
-run_x11_desktop kwin kwin
-run_sway_xwayland
+wanted() { ((${#only[@]} == 0)) || [[ " ${only[*]} " == *" $1 "* ]]; }
+wanted picom && run_x11_desktop picom openbox
+wanted xfwm4 && run_x11_desktop xfwm4 xfwm4
+wanted kwin && run_x11_desktop kwin kwin
+wanted sway-xwayland && run_sway_xwayland
 
 if ((failures)); then
   for log in "$work"/*/launcher.log; do
