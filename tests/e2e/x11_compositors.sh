@@ -8,10 +8,12 @@
 # Then the compositor goes and comes back between showings, the desktop's colour changed
 # each time: every showing must show the grid over the desktop as it is then, not a window
 # of nothing over an old picture of the screen. Pictures of each screen are kept in
-# ARTIFACTS for a person to look at.
+# ARTIFACTS for a person to look at. Last, two RandR monitors on one X screen under openbox:
+# the launcher shows on the monitor under the pointer, sized to it, and moves there when
+# summoned on the other while shown.
 #
 # Usage: x11_compositors.sh TILEWARDEN DESKTOP_PROBE PICTURE_PROBE GRID_POINT WAYLAND_CLICK ARTIFACTS [DESKTOP...]
-# (the desktops picom, xfwm4, kwin, sway-xwayland; all unless named)
+# (the desktops picom, xfwm4, kwin, sway-xwayland, two-monitors; all unless named)
 set -uo pipefail
 
 program=$(realpath "$1")
@@ -82,14 +84,16 @@ make_apps() {
 # and a stretch of empty background far from the tiles and the search field.
 read -r tile_x tile_y < <("$grid_point" 1920 1080 7 5 0)
 empty_area=(1300 600 400 300)
+# Where the monitor the pictures are judged on starts, on a screen of several.
+origin_x=0
 
 # A picture of a screen (file $1) shows the launcher's grid over a desktop of colour $2:
 # the first tile's light plate where it stands, and the desktop's colour through the
 # background. A window of nothing, an old copy of the screen or the bare desktop fail.
 grid_over() {
   local file=$1 colour=$2 tile background
-  tile=$(mean "$file" $((tile_x - 20)) $((tile_y - 20)) 40 40) || return 1
-  background=$(mean "$file" "${empty_area[@]}") || return 1
+  tile=$(mean "$file" $((origin_x + tile_x - 20)) $((tile_y - 20)) 40 40) || return 1
+  background=$(mean "$file" $((origin_x + empty_area[0])) "${empty_area[@]:1}") || return 1
   (($(lightness "$tile") - $(lightness "$background") >= 60)) || return 1
   (($(strongest_channel "$background") == $(channel_of "$colour"))) || return 1
   # The tint lies over the desktop: darker than the desktop's own colour.
@@ -98,8 +102,8 @@ grid_over() {
 # No launcher in the picture: no tile plate where the first tile would be.
 no_grid() {
   local file=$1 tile background
-  tile=$(mean "$file" $((tile_x - 20)) $((tile_y - 20)) 40 40) || return 1
-  background=$(mean "$file" "${empty_area[@]}") || return 1
+  tile=$(mean "$file" $((origin_x + tile_x - 20)) $((tile_y - 20)) 40 40) || return 1
+  background=$(mean "$file" $((origin_x + empty_area[0])) "${empty_area[@]:1}") || return 1
   (($(lightness "$tile") - $(lightness "$background") < 20))
 }
 say_picture() { echo "    $2: tile $(mean "$1" $((tile_x - 20)) $((tile_y - 20)) 40 40), background $(mean "$1" "${empty_area[@]}")"; }
@@ -108,7 +112,7 @@ say_picture() { echo "    $2: tile $(mean "$1" $((tile_x - 20)) $((tile_y - 20))
 desktop_pids=()
 # A desktop: its own home, Xvfb, session bus and window manager ($2: openbox, xfwm4, kwin).
 start_x11_desktop() {
-  local name=$1 window_manager=$2
+  local name=$1 window_manager=$2 size=${3:-1920x1080}
   desktop=$name
   local root="$work/$name"
   # No icon theme: each tile shows the light plate of an icon that cannot be found, easy
@@ -119,7 +123,7 @@ start_x11_desktop() {
   make_apps "$XDG_DATA_HOME/applications" "$marks" "$root/bin"
 
   desktop_pids=()
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$root/display" 2>"$root/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$root/display" 2>"$root/xvfb.log" &
   desktop_pids+=($!)
   pids+=($!)
   wait_for 20 test -s "$root/display" || return 1
@@ -561,11 +565,66 @@ sway_journey() {
   stop_sway
 }
 
+# ==== two monitors on one X screen, under openbox ================================================
+launcher_geometry() {
+  local w X Y WIDTH HEIGHT
+  w=$(launcher_window) || return 1
+  eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)"
+  echo "$X,$Y,$WIDTH,$HEIGHT"
+}
+on_monitor() { [[ $(launcher_geometry) == "$1" ]]; }
+run_two_monitors() {
+  local attempt
+  for attempt in 1 2; do
+    start_x11_desktop two-monitors openbox 3840x1080 && break
+    stop_x11_desktop
+    ((attempt == 2)) && { desktop=two-monitors; fatal "the desktop did not come up"; return; }
+  done
+  xrandr --setmonitor L 1920/508x1080/286+0+0 screen >/dev/null && xrandr --setmonitor R 1920/508x1080/286+1920+0 none >/dev/null \
+    || { fatal "could not make two monitors: $(xrandr --listmonitors)"; return; }
+  desktop_colour "$red"
+
+  step "with the pointer on the right monitor, the launcher shows there, sized to it, with the keyboard"
+  xdotool mousemove 2880 540
+  start_launcher
+  shown_with_keyboard || { fatal "the launcher did not show with the keyboard"; return; }
+  wait_for 10 on_monitor 1920,0,1920,1080 || fail "the launcher is at $(launcher_geometry), not on the right monitor"
+  origin_x=1920
+  screen_shows right shows_grid_over "$red" || fail "the right monitor does not show the grid"
+  origin_x=0
+  screen_shows right-left-monitor shows_desktop "$red" || fail "the left monitor is not the bare desktop"
+  xdotool type --delay 30 zeph
+  xdotool key Return
+  wait_for 10 marked Zephyr || fail "typing and Return on the right monitor did not open Zephyr"
+  wait_for 10 launcher_hidden || fail "the launcher did not hide after opening"
+
+  step "summoned with the pointer on the left monitor, it shows there"
+  xdotool mousemove 960 540
+  "$program" --show
+  shown_with_keyboard || fail "--show did not show the launcher with the keyboard"
+  wait_for 10 on_monitor 0,0,1920,1080 || fail "the launcher is at $(launcher_geometry), not on the left monitor"
+  screen_shows left shows_grid_over "$red" || fail "the left monitor does not show the grid"
+
+  step "summoned on the right monitor while shown on the left, it moves there"
+  xdotool mousemove 2880 540
+  "$program" --show
+  wait_for 10 on_monitor 1920,0,1920,1080 || fail "the shown launcher stayed at $(launcher_geometry)"
+  wait_for 10 launcher_focused || fail "the moved launcher has no keyboard"
+  origin_x=1920
+  screen_shows moved shows_grid_over "$red" || fail "the right monitor does not show the grid after the move"
+  origin_x=0
+  screen_shows moved-left-monitor shows_desktop "$red" || fail "after the move the left monitor is not the bare desktop"
+  xdotool key Escape
+  wait_for 10 launcher_hidden || fail "Escape did not hide the launcher"
+  stop_x11_desktop
+}
+
 wanted() { ((${#only[@]} == 0)) || [[ " ${only[*]} " == *" $1 "* ]]; }
 wanted picom && run_x11_desktop picom openbox
 wanted xfwm4 && run_x11_desktop xfwm4 xfwm4
 wanted kwin && run_x11_desktop kwin kwin
 wanted sway-xwayland && run_sway_xwayland
+wanted two-monitors && run_two_monitors
 
 if ((failures)); then
   for log in "$work"/*/launcher.log; do
