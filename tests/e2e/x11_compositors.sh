@@ -426,7 +426,8 @@ sway_started=()
 sway_bus_pid=""
 stop_sway() {
   local runner
-  for runner in "${sway_started[@]}"; do kill $(started_by "$runner") "$runner" 2>/dev/null; done
+  # runuser itself ends with what it started.
+  for runner in "${sway_started[@]}"; do kill $(started_by "$runner") 2>/dev/null; done
   [[ -n $sway_bus_pid ]] && kill "$sway_bus_pid" 2>/dev/null
   sway_started=()
   sway_bus_pid=""
@@ -528,6 +529,11 @@ sway_journey() {
   wait_for 20 sway_launcher_focused || { fatal "the launcher did not show with the keyboard: $(sway_launcher_nodes)"; return; }
   take=take_sway_screen screen_shows shown shows_grid_over "$red" || fail "the launcher is not the grid over the blurred wallpaper"
   say_picture "$artifacts/$desktop-shown.png" shown
+  # Its fade is painted over what sway blends in: a window with an alpha channel.
+  local depth
+  depth=$(sway_run sh -c 'for id in $(xdotool search --name "^Tilewarden$"); do
+    xwininfo -id "$id" | grep -q "Width: 1920" && xwininfo -id "$id" | sed -n "s/.*Depth: //p"; done' 2>/dev/null | head -n1)
+  [[ $depth == 32 ]] || fail "the launcher's window has depth ${depth:-unknown}, not a translucent 32"
 
   step "typing part of a name and Return opens it, and the launcher is really gone"
   sway_run wtype zeph
