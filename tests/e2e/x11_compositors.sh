@@ -201,13 +201,18 @@ compositor_off() {
     picom) kill "$picom_pid" && wait "$picom_pid" 2>/dev/null ;;
     xfwm4) xfconf-query -c xfwm4 -p /general/use_compositing -n -t bool -s false ;;
     kwin)
-      # Suspended, KWin may keep the compositing manager's selection a while (while other
-      # windows are up, it seemed): the launcher then takes it for compositing still, which
-      # shows it too. Its own windows go, so that it can let go.
+      # Suspended, KWin keeps the compositing manager's selection (seen while other windows
+      # are up) until asked once more: programs take it for compositing still, and the
+      # launcher would not meet the change at all. Its windows go, and it is asked again
+      # until it lets go.
       stop_desktop_window
       [[ -n $other_pid ]] && kill "$other_pid" 2>/dev/null
       other_pid=""
-      dbus-send --session --type=method_call --dest=org.kde.KWin /Compositor org.kde.kwin.Compositing.suspend
+      kwin_suspended() {
+        dbus-send --session --type=method_call --dest=org.kde.KWin /Compositor org.kde.kwin.Compositing.suspend
+        ! "$probe" compositing
+      }
+      poll_interval=0.5 wait_for 10 kwin_suspended || echo "    KWin keeps the compositing manager's selection"
       ;;
   esac
   wait_for 20 not_compositing || fatal "the compositor did not stop"
