@@ -8,9 +8,12 @@
 # Then the compositor goes and comes back between showings, the desktop's colour changed
 # each time: every showing must show the grid over the desktop as it is then, not a window
 # of nothing over an old picture of the screen. Pictures of each screen are kept in
-# ARTIFACTS for a person to look at.
+# ARTIFACTS for a person to look at. Last, two RandR monitors on one X screen under openbox:
+# the launcher shows on the monitor under the pointer, sized to it, and moves there when
+# summoned on the other while shown.
 #
-# Usage: x11_compositors.sh TILEWARDEN DESKTOP_PROBE PICTURE_PROBE GRID_POINT WAYLAND_CLICK ARTIFACTS
+# Usage: x11_compositors.sh TILEWARDEN DESKTOP_PROBE PICTURE_PROBE GRID_POINT WAYLAND_CLICK ARTIFACTS [DESKTOP...]
+# (the desktops picom, xfwm4, kwin, sway-xwayland, two-monitors; all unless named)
 set -uo pipefail
 
 program=$(realpath "$1")
@@ -19,6 +22,7 @@ picture_probe=$(realpath "$3")
 grid_point=$(realpath "$4")
 clicker=$(realpath "$5")
 artifacts=$6
+only=("${@:7}")
 
 for tool in Xvfb xdotool xprop xwininfo import dbus-daemon openbox picom xfwm4 xfconf-query kwin_x11 \
   dbus-send sway swaymsg grim wtype Xwayland python3; do
@@ -80,14 +84,16 @@ make_apps() {
 # and a stretch of empty background far from the tiles and the search field.
 read -r tile_x tile_y < <("$grid_point" 1920 1080 7 5 0)
 empty_area=(1300 600 400 300)
+# Where the monitor the pictures are judged on starts, on a screen of several.
+origin_x=0
 
 # A picture of a screen (file $1) shows the launcher's grid over a desktop of colour $2:
 # the first tile's light plate where it stands, and the desktop's colour through the
 # background. A window of nothing, an old copy of the screen or the bare desktop fail.
 grid_over() {
   local file=$1 colour=$2 tile background
-  tile=$(mean "$file" $((tile_x - 20)) $((tile_y - 20)) 40 40) || return 1
-  background=$(mean "$file" "${empty_area[@]}") || return 1
+  tile=$(mean "$file" $((origin_x + tile_x - 20)) $((tile_y - 20)) 40 40) || return 1
+  background=$(mean "$file" $((origin_x + empty_area[0])) "${empty_area[@]:1}") || return 1
   (($(lightness "$tile") - $(lightness "$background") >= 60)) || return 1
   (($(strongest_channel "$background") == $(channel_of "$colour"))) || return 1
   # The tint lies over the desktop: darker than the desktop's own colour.
@@ -96,8 +102,8 @@ grid_over() {
 # No launcher in the picture: no tile plate where the first tile would be.
 no_grid() {
   local file=$1 tile background
-  tile=$(mean "$file" $((tile_x - 20)) $((tile_y - 20)) 40 40) || return 1
-  background=$(mean "$file" "${empty_area[@]}") || return 1
+  tile=$(mean "$file" $((origin_x + tile_x - 20)) $((tile_y - 20)) 40 40) || return 1
+  background=$(mean "$file" $((origin_x + empty_area[0])) "${empty_area[@]:1}") || return 1
   (($(lightness "$tile") - $(lightness "$background") < 20))
 }
 say_picture() { echo "    $2: tile $(mean "$1" $((tile_x - 20)) $((tile_y - 20)) 40 40), background $(mean "$1" "${empty_area[@]}")"; }
@@ -106,7 +112,7 @@ say_picture() { echo "    $2: tile $(mean "$1" $((tile_x - 20)) $((tile_y - 20))
 desktop_pids=()
 # A desktop: its own home, Xvfb, session bus and window manager ($2: openbox, xfwm4, kwin).
 start_x11_desktop() {
-  local name=$1 window_manager=$2
+  local name=$1 window_manager=$2 size=${3:-1920x1080}
   desktop=$name
   local root="$work/$name"
   # No icon theme: each tile shows the light plate of an icon that cannot be found, easy
@@ -117,7 +123,7 @@ start_x11_desktop() {
   make_apps "$XDG_DATA_HOME/applications" "$marks" "$root/bin"
 
   desktop_pids=()
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$root/display" 2>"$root/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$root/display" 2>"$root/xvfb.log" &
   desktop_pids+=($!)
   pids+=($!)
   wait_for 20 test -s "$root/display" || return 1
@@ -187,12 +193,27 @@ compositor_on() {
     kwin) dbus-send --session --type=method_call --dest=org.kde.KWin /Compositor org.kde.kwin.Compositing.resume ;;
   esac
   wait_for 20 compositing || fatal "the compositor did not start"
+  [[ $desktop == kwin && -n $current_colour ]] && desktop_colour "$current_colour"
+  return 0
 }
 compositor_off() {
   case $desktop in
     picom) kill "$picom_pid" && wait "$picom_pid" 2>/dev/null ;;
     xfwm4) xfconf-query -c xfwm4 -p /general/use_compositing -n -t bool -s false ;;
-    kwin) dbus-send --session --type=method_call --dest=org.kde.KWin /Compositor org.kde.kwin.Compositing.suspend ;;
+    kwin)
+      # Suspended, KWin keeps the compositing manager's selection (seen while other windows
+      # are up) until asked once more: programs take it for compositing still, and the
+      # launcher would not meet the change at all. Its windows go, and it is asked again
+      # until it lets go.
+      stop_desktop_window
+      [[ -n $other_pid ]] && kill "$other_pid" 2>/dev/null
+      other_pid=""
+      kwin_suspended() {
+        dbus-send --session --type=method_call --dest=org.kde.KWin /Compositor org.kde.kwin.Compositing.suspend
+        ! "$probe" compositing
+      }
+      poll_interval=0.5 wait_for 10 kwin_suspended || echo "    KWin keeps the compositing manager's selection"
+      ;;
   esac
   wait_for 20 not_compositing || fatal "the compositor did not stop"
 }
@@ -201,9 +222,16 @@ compositor_off() {
 # root picture while it composites: there a desktop window of that colour lies below all
 # others, as a desktop shell's does.
 desktop_window=""
+current_colour=""
+stop_desktop_window() {
+  [[ -n $desktop_window ]] && kill "$desktop_window" 2>/dev/null
+  desktop_window=""
+}
 desktop_colour() {
+  current_colour=$1
   "$probe" root "$1" || fail "could not colour the root window"
   [[ $desktop == kwin ]] || return 0
+  compositing || { stop_desktop_window; return 0; }
   local old=$desktop_window
   "$probe" desktop "$1" &
   desktop_window=$!
@@ -251,24 +279,41 @@ marked() { [[ -e "$marks/$1" ]]; }
 # The screen as $artifacts/$desktop-$1.png, taken until it shows what `check` ($2 and
 # its arguments, given the picture) says and has stopped changing (a fade is over), for
 # at most ten seconds.
+# Stopped changing: the areas judged look the same in two pictures in a row (the search
+# field's blinking cursor lies outside them).
 take_screen() { import -window root "$1" 2>/dev/null; }
 screen_shows() {
-  local name=$1 file="$artifacts/$desktop-$1.png" last="$work/last-screen.png"
+  local name=$1 file="$artifacts/$desktop-$1.png" last="" now
   shift
-  rm -f "$last"
   settled_and_check() {
     "$take" "$file" || return 1
-    if "$@" "$file" && cmp -s "$file" "$last"; then return 0; fi
-    cp "$file" "$last"
+    now="$(mean "$file" $((tile_x - 20)) $((tile_y - 20)) 40 40) $(mean "$file" "${empty_area[@]}")"
+    if [[ $now == "$last" ]] && "$@" "$file"; then return 0; fi
+    last=$now
     return 1
   }
   take=${take:-take_screen} poll_interval=0.2 wait_for 10 settled_and_check "$@"
 }
 shows_grid_over() { grid_over "$2" "$1"; }
+# The bare desktop of colour $1, where the launcher's tile and background would be.
+shows_desktop() {
+  local want tile background
+  want=$("$picture_probe" make "$work/colour.png" 1 1 "$1" && mean "$work/colour.png" 0 0 1 1) || return 1
+  tile=$(mean "$2" $((tile_x - 20)) $((tile_y - 20)) 40 40) || return 1
+  background=$(mean "$2" "${empty_area[@]}") || return 1
+  [[ $tile == "$want" && $background == "$want" ]]
+}
+# A new desktop colour is on the screen before the launcher shows over it: a compositor
+# that has just stopped may still show its last picture a moment.
+desktop_shown() {
+  screen_shows "desktop-$2" shows_desktop "$1" || fail "the screen does not show the $1 desktop"
+}
 shown_with_keyboard() { wait_for 10 launcher_shown && wait_for 10 launcher_focused; }
 
 run_x11_desktop() {
   local name=$1 window_manager=$2 attempt
+  current_colour=""
+  desktop_window=""
   for attempt in 1 2; do
     start_x11_desktop "$name" "$window_manager" && break
     stop_x11_desktop
@@ -280,6 +325,7 @@ run_x11_desktop() {
   compositor_on || return
   # Another program, which has the keyboard before the launcher and gets it back after.
   "$probe" window other-program &
+  other_pid=$!
   pids+=($!)
   desktop_pids+=($!)
   other=""
@@ -329,6 +375,7 @@ run_x11_desktop() {
   step "the compositor stops; the desktop is $blue: the next showing is the grid over it"
   compositor_off || return
   desktop_colour "$blue"
+  desktop_shown "$blue" without-compositor
   "$program" --show
   shown_with_keyboard || fail "--show without the compositor did not show the launcher with the keyboard"
   screen_shows without-compositor shows_grid_over "$blue" || fail "without the compositor the showing is not the grid over the $blue desktop"
@@ -340,6 +387,7 @@ run_x11_desktop() {
   step "the compositor starts again; the desktop is $green: the next showing is the grid over it"
   desktop_colour "$green"
   compositor_on || return
+  desktop_shown "$green" compositor-started
   "$program" --show
   shown_with_keyboard || fail "--show with the compositor back did not show the launcher with the keyboard"
   screen_shows compositor-started shows_grid_over "$green" \
@@ -355,6 +403,7 @@ run_x11_desktop() {
   step "the compositor stops again; the desktop is $red: the next showing is the grid over it"
   compositor_off || return
   desktop_colour "$red"
+  desktop_shown "$red" compositor-stopped
   "$program" --show
   shown_with_keyboard || fail "--show after the compositor stopped did not show the launcher with the keyboard"
   screen_shows compositor-stopped shows_grid_over "$red" \
@@ -382,7 +431,8 @@ sway_started=()
 sway_bus_pid=""
 stop_sway() {
   local runner
-  for runner in "${sway_started[@]}"; do kill $(started_by "$runner") "$runner" 2>/dev/null; done
+  # runuser itself ends with what it started.
+  for runner in "${sway_started[@]}"; do kill $(started_by "$runner") 2>/dev/null; done
   [[ -n $sway_bus_pid ]] && kill "$sway_bus_pid" 2>/dev/null
   sway_started=()
   sway_bus_pid=""
@@ -484,6 +534,11 @@ sway_journey() {
   wait_for 20 sway_launcher_focused || { fatal "the launcher did not show with the keyboard: $(sway_launcher_nodes)"; return; }
   take=take_sway_screen screen_shows shown shows_grid_over "$red" || fail "the launcher is not the grid over the blurred wallpaper"
   say_picture "$artifacts/$desktop-shown.png" shown
+  # Its fade is painted over what sway blends in: a window with an alpha channel.
+  local depth
+  depth=$(sway_run sh -c 'for id in $(xdotool search --name "^Tilewarden$"); do
+    xwininfo -id "$id" | grep -q "Width: 1920" && xwininfo -id "$id" | sed -n "s/.*Depth: //p"; done' 2>/dev/null | head -n1)
+  [[ $depth == 32 ]] || fail "the launcher's window has depth ${depth:-unknown}, not a translucent 32"
 
   step "typing part of a name and Return opens it, and the launcher is really gone"
   sway_run wtype zeph
@@ -521,10 +576,66 @@ sway_journey() {
   stop_sway
 }
 
-run_x11_desktop picom openbox
-run_x11_desktop xfwm4 xfwm4
-run_x11_desktop kwin kwin
-run_sway_xwayland
+# ==== two monitors on one X screen, under openbox ================================================
+launcher_geometry() {
+  local w X Y WIDTH HEIGHT
+  w=$(launcher_window) || return 1
+  eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)"
+  echo "$X,$Y,$WIDTH,$HEIGHT"
+}
+on_monitor() { [[ $(launcher_geometry) == "$1" ]]; }
+run_two_monitors() {
+  local attempt
+  for attempt in 1 2; do
+    start_x11_desktop two-monitors openbox 3840x1080 && break
+    stop_x11_desktop
+    ((attempt == 2)) && { desktop=two-monitors; fatal "the desktop did not come up"; return; }
+  done
+  xrandr --setmonitor L 1920/508x1080/286+0+0 screen >/dev/null && xrandr --setmonitor R 1920/508x1080/286+1920+0 none >/dev/null \
+    || { fatal "could not make two monitors: $(xrandr --listmonitors)"; return; }
+  desktop_colour "$red"
+
+  step "with the pointer on the right monitor, the launcher shows there, sized to it, with the keyboard"
+  xdotool mousemove 2880 540
+  start_launcher
+  shown_with_keyboard || { fatal "the launcher did not show with the keyboard"; return; }
+  wait_for 10 on_monitor 1920,0,1920,1080 || fail "the launcher is at $(launcher_geometry), not on the right monitor"
+  origin_x=1920
+  screen_shows right shows_grid_over "$red" || fail "the right monitor does not show the grid"
+  origin_x=0
+  screen_shows right-left-monitor shows_desktop "$red" || fail "the left monitor is not the bare desktop"
+  xdotool type --delay 30 zeph
+  xdotool key Return
+  wait_for 10 marked Zephyr || fail "typing and Return on the right monitor did not open Zephyr"
+  wait_for 10 launcher_hidden || fail "the launcher did not hide after opening"
+
+  step "summoned with the pointer on the left monitor, it shows there"
+  xdotool mousemove 960 540
+  "$program" --show
+  shown_with_keyboard || fail "--show did not show the launcher with the keyboard"
+  wait_for 10 on_monitor 0,0,1920,1080 || fail "the launcher is at $(launcher_geometry), not on the left monitor"
+  screen_shows left shows_grid_over "$red" || fail "the left monitor does not show the grid"
+
+  step "summoned on the right monitor while shown on the left, it moves there"
+  xdotool mousemove 2880 540
+  "$program" --show
+  wait_for 10 on_monitor 1920,0,1920,1080 || fail "the shown launcher stayed at $(launcher_geometry)"
+  wait_for 10 launcher_focused || fail "the moved launcher has no keyboard"
+  origin_x=1920
+  screen_shows moved shows_grid_over "$red" || fail "the right monitor does not show the grid after the move"
+  origin_x=0
+  screen_shows moved-left-monitor shows_desktop "$red" || fail "after the move the left monitor is not the bare desktop"
+  xdotool key Escape
+  wait_for 10 launcher_hidden || fail "Escape did not hide the launcher"
+  stop_x11_desktop
+}
+
+wanted() { ((${#only[@]} == 0)) || [[ " ${only[*]} " == *" $1 "* ]]; }
+wanted picom && run_x11_desktop picom openbox
+wanted xfwm4 && run_x11_desktop xfwm4 xfwm4
+wanted kwin && run_x11_desktop kwin kwin
+wanted sway-xwayland && run_sway_xwayland
+wanted two-monitors && run_two_monitors
 
 if ((failures)); then
   for log in "$work"/*/launcher.log; do
