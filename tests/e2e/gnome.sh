@@ -339,6 +339,20 @@ run_xorg() {
   step "the backdrop is the screen it covers, blurred, not the background setting ($red $green $blue)"
   ((blue > red + 15)) || fail "the backdrop is not mutter's blue desktop"
 
+  # A desktop shortcut or a terminal runs the command: the launcher's own last key is older
+  # than the user's typing in the other program, which focus-stealing prevention weighs.
+  step "after typing in another program, --show and --toggle show the launcher with the keyboard"
+  local command
+  for command in --show --toggle; do
+    other_program_has_keyboard || fail "typing did not reach the other program"
+    launcher "$command" || fail "$command failed"
+    wait_for 10 covered "after-typing$command" || fail "after typing elsewhere, $command did not show the launcher"
+    sleep 0.5
+    xdotool key Escape
+    wait_for 10 uncovered "after-typing$command-escaped" \
+      || fail "after typing elsewhere and $command, the launcher did not have the keyboard for Escape"
+  done
+
   # Read about 50 ms after the key, the launcher has faded in a step at least: it is not
   # waiting for a first frame that mutter, keeping the minimised window mapped, never asks for.
   step "a showing after the first is visible within a frame"

@@ -5,6 +5,7 @@
 #include "model/LauncherModel.h"
 #include "platform/linux/DesktopEntryLauncher.h"
 #include "platform/linux/FreeMemory.h"
+#include "platform/linux/X11UserTime.h"
 #include "shell/instance/ModelCommands.h"
 #include "shell/menus/ShellMenus.h"
 #include "shell/menus/VisibilityController.h"
@@ -225,6 +226,10 @@ instance_protocol::Reply LauncherApp::handleRequest(const instance_protocol::Req
 {
     if (auto reply = model_commands::run(*m_model, request))
         return *reply;
+    // Asked for by the user just now, through another process: the launcher's own last
+    // input is older than what the user did since in other programs.
+    if (request.command == "reopen" || request.command == "show" || request.command == "toggle")
+        x11::takeServerTimeAsUserTime();
     // Before launching has finished the launcher is about to be shown anyway.
     if (request.command == "reopen")
         reopen();
