@@ -287,7 +287,7 @@ screen_shows() {
   shift
   settled_and_check() {
     "$take" "$file" || return 1
-    now="$(mean "$file" $((tile_x - 20)) $((tile_y - 20)) 40 40) $(mean "$file" "${empty_area[@]}")"
+    now="$(mean "$file" $((origin_x + tile_x - 20)) $((tile_y - 20)) 40 40) $(mean "$file" $((origin_x + empty_area[0])) "${empty_area[@]:1}")"
     if [[ $now == "$last" ]] && "$@" "$file"; then return 0; fi
     last=$now
     return 1
@@ -299,8 +299,8 @@ shows_grid_over() { grid_over "$2" "$1"; }
 shows_desktop() {
   local want tile background
   want=$("$picture_probe" make "$work/colour.png" 1 1 "$1" && mean "$work/colour.png" 0 0 1 1) || return 1
-  tile=$(mean "$2" $((tile_x - 20)) $((tile_y - 20)) 40 40) || return 1
-  background=$(mean "$2" "${empty_area[@]}") || return 1
+  tile=$(mean "$2" $((origin_x + tile_x - 20)) $((tile_y - 20)) 40 40) || return 1
+  background=$(mean "$2" $((origin_x + empty_area[0])) "${empty_area[@]:1}") || return 1
   [[ $tile == "$want" && $background == "$want" ]]
 }
 # A new desktop colour is on the screen before the launcher shows over it: a compositor
@@ -616,15 +616,18 @@ run_two_monitors() {
   wait_for 10 on_monitor 0,0,1920,1080 || fail "the launcher is at $(launcher_geometry), not on the left monitor"
   screen_shows left shows_grid_over "$red" || fail "the left monitor does not show the grid"
 
-  step "summoned on the right monitor while shown on the left, it moves there"
+  step "summoned on the right monitor while shown on the left, it moves there, over that monitor's desktop now"
+  # The desktop changes meanwhile: a backdrop kept from the left monitor would show red.
+  desktop_colour "$green"
+  origin_x=1920
+  screen_shows recoloured shows_desktop "$green" || fail "the right monitor did not turn green"
   xdotool mousemove 2880 540
   "$program" --show
   wait_for 10 on_monitor 1920,0,1920,1080 || fail "the shown launcher stayed at $(launcher_geometry)"
   wait_for 10 launcher_focused || fail "the moved launcher has no keyboard"
-  origin_x=1920
-  screen_shows moved shows_grid_over "$red" || fail "the right monitor does not show the grid after the move"
+  screen_shows moved shows_grid_over "$green" || fail "the right monitor does not show the grid over its green desktop after the move"
   origin_x=0
-  screen_shows moved-left-monitor shows_desktop "$red" || fail "after the move the left monitor is not the bare desktop"
+  screen_shows moved-left-monitor shows_desktop "$green" || fail "after the move the left monitor is not the bare desktop"
   xdotool key Escape
   wait_for 10 launcher_hidden || fail "Escape did not hide the launcher"
   stop_x11_desktop

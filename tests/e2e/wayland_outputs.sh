@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# The launcher on desktops with two outputs: it opens on the output the user is on (the one
-# with the keyboard focus on sway, the one under the pointer on weston and X11), covers that
-# output alone, with that output's backdrop behind, and takes the keyboard there. On Wayland
-# Qt names the window's last screen when it asks for full screen; each showing here comes
-# after the user went to the other output. On X11 the launcher shown on one monitor and
-# summoned on the other moves there.
+# The launcher on Wayland desktops with two outputs: it opens on the output the user is on
+# (the one with the keyboard focus on sway, the one under the pointer on weston), covers
+# that output alone, with that output's wallpaper behind, and takes the keyboard there. Qt
+# names the window's last screen when it asks for full screen; each showing here comes
+# after the user went to the other output. (Two monitors on X11: x11_compositors.sh.)
 #
-# Usage: two_outputs.sh TILEWARDEN PICTURE_PROBE ARTIFACTS
+# Usage: wayland_outputs.sh TILEWARDEN PICTURE_PROBE ARTIFACTS
 set -uo pipefail
 
 program=$(realpath "$1")
@@ -16,9 +15,9 @@ mkdir -p "$artifacts"
 artifacts=$(realpath "$artifacts")
 rm -f "$artifacts"/*.png
 
-for tool in weston sway grim wtype swaymsg Xvfb xdotool xwininfo xrandr xsetroot openbox import python3; do
+for tool in weston sway grim wtype swaymsg Xvfb xdotool xwininfo import python3; do
   if ! command -v "$tool" >/dev/null; then
-    echo "two_outputs: $tool is missing; bash scripts/setup.sh installs it" >&2
+    echo "wayland_outputs: $tool is missing; bash scripts/setup.sh installs it" >&2
     exit 1
   fi
 done
@@ -178,8 +177,7 @@ make_wayland_home "$home" "$(id -un)"
   exec weston --backend=x11-backend.so --output-count=2 --width=1920 --height=1080 --use-pixman \
     --socket=tilewarden-outputs --idle-time=0
 ) >"$work/weston.log" 2>&1 &
-weston_pid=$!
-pids+=($weston_pid)
+pids+=($!)
 # weston's two windows come up over each other at the origin; the second goes to the right.
 weston_windows() { xwininfo -root -tree 2>/dev/null | awk '/"Weston Compositor - screen[01]"/ {print $1}' | sort; }
 two_windows() { (($(weston_windows | wc -l) == 2)); }
@@ -245,86 +243,8 @@ if [[ -s "$work/weston-launcher.log" ]]; then
   head -n 20 "$work/weston-launcher.log" >&2
 fi
 
-# ==== X11: one screen of two RandR monitors under openbox, the pointer moved between =============
-step "X11: two monitors of 1920x1080 on one screen, under openbox, a red desktop"
-# weston's Xvfb, without weston.
-kill "$weston_pid" 2>/dev/null
-wait "$weston_pid" 2>/dev/null
-xrandr --setmonitor L 1920/508x1080/286+0+0 screen >/dev/null || fatal "could not set the left monitor"
-xrandr --setmonitor R 1920/508x1080/286+1920+0 none >/dev/null || fatal "could not set the right monitor"
-xsetroot -solid '#e03020'
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 20 wm_runs || fatal "openbox did not start"
-home="$work/x11"
-make_wayland_home "$home" "$(id -un)"
-x11_env=(env HOME="$home" XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/.config"
-  XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" XDG_DATA_DIRS="$home/system" LANG=C.UTF-8
-  QT_QPA_PLATFORM=xcb)
-x11_tilewarden() { "${x11_env[@]}" "$home/bin/tilewarden" "$@"; }
-# "X Y WIDTH HEIGHT" of the launcher's window while it is mapped, and whether it is active.
-x11_place() {
-  local window
-  window=$(xdotool search --onlyvisible --class tilewarden 2>/dev/null | head -n1)
-  [[ -n "$window" ]] || return 0
-  local x y w h
-  eval "$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print "x=" $NF} /Absolute upper-left Y/ {print "y=" $NF}
-    /Width:/ {print "w=" $NF} /Height:/ {print "h=" $NF}')"
-  local active
-  active=$(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}')
-  ((active == window)) && echo "$x $y $w $h active" || echo "$x $y $w $h -"
-}
-# On monitor $1 (0 left, 1 right), active, over a desktop of colour $2.
-x11_on() {
-  [[ "$(x11_place)" == "$(($1 * 1920)) 0 1920 1080 active" ]] || return 1
-  import -window root "$artifacts/x11-on-$1.png" 2>/dev/null || return 1
-  covers "$artifacts/x11-on-$1.png" "$1" "$2" && bare "$artifacts/x11-on-$1.png" $((1 - $1)) "$2"
-}
-x11_gone() { [[ -z "$(x11_place)" ]]; }
-
-step "X11: started with the pointer on the right monitor, it opens there"
-xdotool mousemove 2900 540
-x11_tilewarden >"$work/x11-launcher.out" 2>"$work/x11-launcher.log" &
-launcher_pid=$!
-pids+=($launcher_pid)
-wait_for 30 x11_on 1 "$red" || fail "X11: not on the right monitor: '$(x11_place)'"
-sleep 0.6
-import -window root "$artifacts/x11-settled-1.png"
-read -r r g b < <(band "$artifacts/x11-settled-1.png" 1)
-((r > b + 15)) || fail "X11: the backdrop is not the red desktop blurred ($r $g $b)"
-
-step "X11: summoned with the pointer on the left monitor while shown on the right, it moves"
-# The desktop on the left changes meanwhile: the launcher that moves there shows it behind.
-xsetroot -solid '#20c040'
-xdotool mousemove 960 540
-x11_tilewarden --show || fail "X11: --show failed"
-wait_for 20 x11_on 0 "$green" || fail "X11: did not move to the left monitor: '$(x11_place)'"
-sleep 0.6
-import -window root "$artifacts/x11-settled-0.png"
-read -r r g b < <(band "$artifacts/x11-settled-0.png" 0)
-((g > r + 15 && g > b)) || fail "X11: the moved launcher's backdrop is not the left monitor's green desktop ($r $g $b)"
-xdotool type zeph
-xdotool key Return
-wait_for 10 test -e "$home/marks/Zephyr" || fail "X11: typing and Return after the move did not open Zephyr"
-wait_for 10 x11_gone || fail "X11: the launcher did not hide after opening"
-
-step "X11: --toggle with the pointer on the right monitor opens it there, Escape hides it"
-xdotool mousemove 2900 540
-x11_tilewarden --toggle || fail "X11: --toggle failed"
-wait_for 20 x11_on 1 "$green" || fail "X11: --toggle: not on the right monitor: '$(x11_place)'"
-sleep 0.6
-xdotool key Escape
-wait_for 10 x11_gone || fail "X11: Escape did not hide the launcher"
-kill "$launcher_pid" 2>/dev/null
-wait "$launcher_pid" 2>/dev/null
-if [[ -s "$work/x11-launcher.log" ]]; then
-  fail "X11: the launcher printed on standard error:"
-  head -n 20 "$work/x11-launcher.log" >&2
-fi
-
 if ((failures)); then
-  echo "two_outputs: $failures failure(s); pictures in $artifacts" >&2
+  echo "wayland_outputs: $failures failure(s); pictures in $artifacts" >&2
   exit 1
 fi
-echo "two_outputs: all passed; pictures in $artifacts"
+echo "wayland_outputs: all passed; pictures in $artifacts"
