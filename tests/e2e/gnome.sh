@@ -34,6 +34,7 @@ for tool in Xvfb mutter xdotool import xprop dbus-daemon gsettings; do
 done
 
 source "$(dirname "$0")/../../scripts/lib/scratch.sh"
+source "$(dirname "$0")/lib/colours.sh"
 
 failures=0
 desktop=""
@@ -54,18 +55,6 @@ fatal() {
   show_logs
   return 1
 }
-# Colour distance of two "R G B" triples, as the largest channel difference.
-distance() {
-  local a=($1) b=($2)
-  local d=0 i diff
-  for i in 0 1 2; do
-    diff=$((a[i] - b[i]))
-    ((diff < 0)) && diff=$((-diff))
-    ((diff > d)) && d=$diff
-  done
-  echo "$d"
-}
-
 # Where the launcher always draws something of its own: the search field at the top
 # of its output, left of which the menu button sits.
 field=(880 44 270 36)

@@ -37,6 +37,7 @@ for tool in /usr/bin/kwin_wayland "$portal" "$portal_kde" dbus-daemon dbus-monit
 done
 
 source "$(dirname "$0")/../../scripts/lib/scratch.sh"
+source "$(dirname "$0")/lib/colours.sh"
 
 failures=0
 step() { echo "--- $*"; }
@@ -51,18 +52,6 @@ fatal() {
     tail -n 30 "$log" >&2
   done
   exit 1
-}
-
-# Colour distance of two "R G B" triples, as the largest channel difference.
-distance() {
-  local a=($1) b=($2)
-  local d=0 i diff
-  for i in 0 1 2; do
-    diff=$((a[i] - b[i]))
-    ((diff < 0)) && diff=$((-diff))
-    ((diff > d)) && d=$diff
-  done
-  echo "$d"
 }
 
 wallpaper_colour="224 48 32"

@@ -28,6 +28,8 @@ for tool in weston weston-screenshooter sway grim wtype swaybg; do
 done
 
 source "$(dirname "$0")/../../scripts/lib/scratch.sh"
+source "$(dirname "$0")/lib/colours.sh"
+source "$(dirname "$0")/lib/wayland_home.sh"
 chmod 755 "$work"
 
 failures=0
@@ -45,41 +47,12 @@ fatal() {
   exit 1
 }
 
-# Colour distance of two "R G B" triples, as the largest channel difference.
-distance() {
-  local a=($1) b=($2)
-  local d=0 i diff
-  for i in 0 1 2; do
-    diff=$((a[i] - b[i]))
-    ((diff < 0)) && diff=$((-diff))
-    ((diff > d)) && d=$diff
-  done
-  echo "$d"
-}
-
-# A home with applications that leave a mark when they run, owned by `owner`.
+# A home with applications that leave a mark when they run, owned by user $2, with the
+# virtual pointer's clicker beside the launcher.
 make_home() {
-  local home=$1 owner=$2
-  local apps="$home/.local/share/applications"
-  mkdir -p "$apps" "$home/.config/Tilewarden" "$home/marks" "$home/bin" "$home/runtime"
-  chmod 700 "$home/runtime"
-  echo '{"languageStepShown": true}' >"$home/.config/Tilewarden/preferences.json"
-  local name
-  for name in Alpha Beta Zephyr; do
-    printf '#!/bin/sh\nenv > "%s/%s"\n' "$home/marks" "$name" >"$home/bin/$name.sh"
-    chmod +x "$home/bin/$name.sh"
-    printf '[Desktop Entry]\nType=Application\nName=%s Tool\nExec=%s\nIcon=utilities-terminal\nStartupNotify=true\n' \
-      "$name" "$home/bin/$name.sh" >"$apps/$(echo "$name" | tr 'A-Z' 'a-z').desktop"
-  done
-  # The system's icon themes, settings schemas and file types without its applications: the
-  # launcher lists the fixtures alone, whatever else is installed.
-  mkdir -p "$home/system"
-  for shared in icons glib-2.0 mime pixmaps; do
-    [[ -e "/usr/share/$shared" ]] && ln -s "/usr/share/$shared" "$home/system/$shared"
-  done
-  cp "$program" "$home/bin/tilewarden"
-  cp "$clicker" "$home/bin/wayland_click"
-  [[ "$owner" == "$(id -un)" ]] || chown -R "$owner" "$home"
+  make_wayland_home "$1" "$2" || return 1
+  cp "$clicker" "$1/bin/wayland_click"
+  [[ "$2" == "$(id -un)" ]] || chown "$2" "$1/bin/wayland_click"
 }
 
 # Warnings the launcher printed, if any: every line on standard error counts.

@@ -23,6 +23,7 @@ for tool in weston sway grim wtype swaymsg Xvfb xdotool xwininfo import python3;
 done
 
 source "$(dirname "$0")/../../scripts/lib/scratch.sh"
+source "$(dirname "$0")/lib/colours.sh"
 source "$(dirname "$0")/lib/wayland_home.sh"
 chmod 755 "$work"
 

@@ -1,17 +1,5 @@
 # Sourced by the whole-program tests on Wayland compositors, after scripts/lib/scratch.sh.
 
-# Colour distance of two "R G B" triples, as the largest channel difference.
-distance() {
-  local a=($1) b=($2)
-  local d=0 i diff
-  for i in 0 1 2; do
-    diff=$((a[i] - b[i]))
-    ((diff < 0)) && diff=$((-diff))
-    ((diff > d)) && d=$diff
-  done
-  echo "$d"
-}
-
 # A home in folder $1 with applications that leave a mark when they run (their
 # environment, in $1/marks/NAME), owned by user $2; the launcher at $1/bin/tilewarden.
 # Needs $program (the launcher to copy).
