@@ -77,12 +77,12 @@ static void key(struct wl_display* display, int code, uint32_t state)
     pause_ms(20);
 }
 
-static int press_keys(struct wl_display* display, const char* spec)
+static int press_keys(struct wl_display* display, const char* combination)
 {
     int codes[8];
     int count = 0;
     char copy[128];
-    snprintf(copy, sizeof copy, "%s", spec);
+    snprintf(copy, sizeof copy, "%s", combination);
     for (char* part = strtok(copy, "+"); part != NULL; part = strtok(NULL, "+")) {
         const int code = key_code(part);
         if (code < 0 || count == 8) {

@@ -21,8 +21,10 @@ protected:
     {
         installed = layout_text::apps("Alpha,Beta");
         makeModel();
-        controller = std::make_unique<LauncherWindowController>(model(), preferences, queue,
-                                                                [](const std::string&, std::uint32_t) { return LauncherWindowController::Opening(); });
+        const auto opens = [](const std::string&, std::uint32_t) {
+            return LauncherWindowController::Opening([] { return Expected<void>(); });
+        };
+        controller = std::make_unique<LauncherWindowController>(model(), preferences, queue, opens);
         menus = std::make_unique<ShellMenus>(model(), *controller, preferences, queue, [this] { ++toggles; });
     }
 

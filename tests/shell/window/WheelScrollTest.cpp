@@ -292,8 +292,10 @@ TEST_F(WheelScrollTest, AWheelNotchClosesAnOpenTouchpadScrollFirst)
 TEST_F(WheelScrollTest, TheLauncherTurnsAPageForEightPiecesOfANotch)
 {
     start();
-    LauncherWindowController controller(model(), preferences, queue,
-                                        [](const std::string&, auto&&...) { return LauncherWindowController::Opening(); });
+    const auto opens = [](const std::string&, auto&&...) {
+        return LauncherWindowController::Opening([] { return Expected<void>(); });
+    };
+    LauncherWindowController controller(model(), preferences, queue, opens);
     controller.show();
     queue.advance(LauncherWindowController::fadeDuration);
     QCoreApplication::processEvents();
