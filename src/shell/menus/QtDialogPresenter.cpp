@@ -1,5 +1,7 @@
 #include "shell/menus/QtDialogPresenter.h"
 
+#include "shell/window/AuxiliaryWindow.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -25,11 +27,17 @@ QString jsonFilter()
     return QStringLiteral("JSON (*.json)");
 }
 
-// The launcher window floats above everything; a dialog must float above it.
+// The launcher window floats above everything; a dialog must float above it. Over a
+// launcher that stays, the dialog is its child; without one (the launcher hides first, or
+// is hidden) it stands alone, and takes the keyboard itself once it is up.
 void keepOnTop(QWidget& dialog)
 {
-    dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (dialog.parentWidget() == nullptr)
+        auxiliary_window::standAlone(dialog);
+    else
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     dialog.setWindowModality(Qt::ApplicationModal);
+    auxiliary_window::bringForwardWhenShown(dialog);
 }
 
 // Texts can come from outside (an update feed names a version and a web address): shown
@@ -50,7 +58,10 @@ void setTexts(QMessageBox& box, const std::string& message, const std::string& i
 
 QWidget* QtDialogPresenter::visibleParent() const
 {
-    return m_parent && m_parent->isVisible() ? m_parent.data() : nullptr;
+    // A launcher on its way out still shows while it fades: its dialog would go with it.
+    if (!m_parent || !m_parent->isVisible() || m_parent->isMinimized())
+        return nullptr;
+    return !m_parentStays || m_parentStays() ? m_parent.data() : nullptr;
 }
 
 void QtDialogPresenter::activate()

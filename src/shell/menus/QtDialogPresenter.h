@@ -5,13 +5,20 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 // The dialogs as Qt draws them: QMessageBox and QFileDialog, kept above the launcher
 // window (which stays on top of everything else) by being its children and staying on
-// top themselves.
+// top themselves while it stays, and standing alone above the desktop while it hides.
 class QtDialogPresenter final : public DialogPresenter {
 public:
-    // The window the dialogs belong to; may be none (then they stand alone).
-    void setParentWindow(QWidget* window) { m_parent = window; }
+    // The window the dialogs belong to while `stays` says it is shown and not hiding; may
+    // be none (then they stand alone).
+    void setParentWindow(QWidget* window, std::function<bool()> stays = {})
+    {
+        m_parent = window;
+        m_parentStays = std::move(stays);
+    }
 
     void activate() override;
     bool confirm(const Confirmation& confirmation) override;
@@ -29,4 +36,5 @@ private:
     QWidget* visibleParent() const;
 
     QPointer<QWidget> m_parent;
+    std::function<bool()> m_parentStays;
 };

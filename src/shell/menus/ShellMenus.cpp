@@ -20,7 +20,7 @@ ShellMenus::ShellMenus(LauncherModel& model, LauncherWindowController& controlle
                                                       LauncherWindowController::auxiliaryFlows,
                                                       UpdateChecker::buildOptions()))
 {
-    m_dialogs.setParentWindow(&controller.window());
+    m_dialogs.setParentWindow(&controller.window(), [&controller] { return controller.isShown(); });
     const auto hideLauncher = [&controller] { controller.hide(std::nullopt); };
     const auto quit = [] { quitProgram(); };
     const auto checkForUpdates = [this] { m_updateChecker->checkNow(); };

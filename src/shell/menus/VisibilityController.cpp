@@ -7,6 +7,7 @@
 #include "shell/menus/ToggleShortcutItems.h"
 #include "shell/menus/TraySymbol.h"
 #include "shell/startup/ProgramVersion.h"
+#include "shell/window/AuxiliaryWindow.h"
 #include "shell/window/LauncherWindowController.h"
 
 #include <QApplication>
@@ -40,7 +41,8 @@ QWidget* standardAboutDialog()
                                   QStringLiteral("Tilewarden %1").arg(QLatin1String(programVersion)),
                                   QMessageBox::Ok);
     about->setAttribute(Qt::WA_DeleteOnClose);
-    about->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // The launcher hides as it opens: the box must not go with it.
+    auxiliary_window::standAlone(*about);
     about->show();
     about->raise();
     about->activateWindow();

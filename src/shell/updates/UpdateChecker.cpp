@@ -92,10 +92,10 @@ void UpdateChecker::scheduleNextCheck()
         static_cast<double>(delay));
 }
 
-void UpdateChecker::beginDialogFlow()
+void UpdateChecker::beginDialogFlow(Launcher launcher)
 {
     m_flows.insert(flowName);
-    if (hideLauncher)
+    if (launcher == Launcher::hides && hideLauncher)
         hideLauncher();
     m_dialogs.activate();
 }
@@ -107,11 +107,16 @@ void UpdateChecker::endDialogFlow()
 
 void UpdateChecker::checkNow()
 {
-    beginDialogFlow();
     if (m_options.feedAddress.empty()) {
+        beginDialogFlow(Launcher::hides);
         showUpToDate();
         return;
     }
+    // The launcher gets out of the way at once, but the flow waits for the answer: while
+    // the feed is read (as long as the transfer's time-out) there is no window to bring
+    // forward, and the launcher can be summoned again. The answer then shows above it.
+    if (hideLauncher)
+        hideLauncher();
     fetch(Kind::interactive);
 }
 
@@ -179,12 +184,13 @@ void UpdateChecker::finished(Kind kind, const Expected<UpdateFeed>& feed)
     if (kind == Kind::scheduled) {
         // Found on its own: the offer comes forward only for a newer version.
         if (newer) {
-            beginDialogFlow();
+            beginDialogFlow(Launcher::hides);
             offer(*feed);
         }
         endDialogFlow();
         return;
     }
+    beginDialogFlow(Launcher::staysAsItIs);
     if (!feed)
         showFailure(feed.error());
     else if (newer)

@@ -89,9 +89,11 @@ private:
     void showUpToDate();
     void showFailure(const Error& error);
     void offer(const UpdateFeed& feed);
-    // Before a dialog of the checker's own: the launcher gets out of the way and stays
-    // away, through flowName, until endDialogFlow().
-    void beginDialogFlow();
+    // Before a dialog of the checker's own: the launcher gets out of the way (or stays as
+    // the user left it, for the answer to the user's own check) and stays away, through
+    // flowName, until endDialogFlow().
+    enum class Launcher { hides, staysAsItIs };
+    void beginDialogFlow(Launcher launcher);
     void endDialogFlow();
 
     PreferencesStore& m_preferences;

@@ -8,6 +8,7 @@
 #include "platform/linux/WindowManager.h"
 #include "platform/linux/WindowManagerStateWatch.h"
 #include "platform/linux/XWayland.h"
+#include "shell/window/AuxiliaryWindow.h"
 #include "shell/window/DesktopBackdropChoice.h"
 #include "shell/window/LauncherWindow.h"
 #include "shell/window/ScreenChoice.h"
@@ -244,10 +245,10 @@ void LauncherWindowController::show()
 {
     if (!m_isShown && hasOtherWindow()) {
         // Keep the about box and the update dialogs usable: they come forward instead.
-        if (QWidget* other = otherWindow()) {
-            other->raise();
-            other->activateWindow();
-        }
+        // One the window manager minimised (with the launcher, or on its own) is given
+        // back: left minimised, nothing would show at all.
+        if (QWidget* other = otherWindow())
+            auxiliary_window::bringForward(*other);
         return;
     }
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,90 @@ TEST(QtDialogPresenterTest, TextsFromOutsideAreShownAsTheyAreNeverAsMarkup)
             shown.push_back(text.text);
         }
         EXPECT_EQ(shown, (std::vector {QString::fromStdString(version), QString::fromStdString(address)})) << name;
+    }
+}
+
+// Where a dialog of the presenter stood while it was open.
+struct Placement {
+    bool found = false;
+    QWidget* parent = nullptr;
+    Qt::WindowType type = Qt::Widget;
+    bool staysOnTop = false;
+    bool transient = false;
+    bool modal = false;
+};
+
+Placement placementWhileOpen(const std::function<void()>& show)
+{
+    Placement placement;
+    int looks = 0;
+    std::function<void()> look;
+    look = [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible()) {
+            if (++looks < 300)
+                QTimer::singleShot(10, look);
+            return;
+        }
+        placement = {
+            .found = true,
+            .parent = dialog->parentWidget(),
+            .type = dialog->windowType(),
+            .staysOnTop = dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
+            .transient = dialog->windowHandle() && dialog->windowHandle()->transientParent() != nullptr,
+            .modal = dialog->isModal(),
+        };
+        dialog->close();
+    };
+    QTimer::singleShot(0, look);
+    show();
+    return placement;
+}
+
+// A dialog transient for a launcher on its way out goes with it: the window manager
+// minimises or withdraws it too, and the launcher, kept away by the dialog, never comes
+// back. Over a launcher that stays the dialog is its own, and so above it.
+TEST(QtDialogPresenterTest, DialogsBelongToTheLauncherOnlyWhileItStays)
+{
+    QWidget launcher;
+    launcher.show();
+    bool stays = true;
+    QtDialogPresenter dialogs;
+    dialogs.setParentWindow(&launcher, [&] { return stays; });
+    const DialogPresenter::ListChoice list {"Restore", "Pick one", {{"one", true}}, "Restore", "Cancel"};
+    const std::vector<std::pair<std::string, std::function<void()>>> kinds {
+        {"alert", [&] { dialogs.alert(DialogPresenter::AlertStyle::informational, "Up to date", "1.4"); }},
+        {"confirmation", [&] { dialogs.confirm({"Reset?", "Really", "Reset", "Cancel"}); }},
+        {"backup list", [&] { dialogs.chooseFromList(list); }},
+        {"save dialog", [&] { dialogs.chooseExportFile("layout.json"); }},
+        {"open dialog", [&] { dialogs.chooseImportFile(); }},
+    };
+    struct Case {
+        std::string launcher;
+        bool visible;
+        bool stays;
+        bool owned;
+    };
+    const std::vector<Case> cases {
+        {"shown", true, true, true},
+        {"fading out", true, false, false},
+        {"hidden", false, false, false},
+    };
+    for (const Case& c : cases) {
+        launcher.setVisible(c.visible);
+        stays = c.stays;
+        for (const auto& [kind, show] : kinds) {
+            const std::string name = kind + " over a launcher " + c.launcher;
+            const Placement placement = placementWhileOpen(show);
+            ASSERT_TRUE(placement.found) << name;
+            EXPECT_EQ(placement.parent, c.owned ? &launcher : nullptr) << name;
+            EXPECT_TRUE(placement.staysOnTop) << name;
+            EXPECT_TRUE(placement.modal) << name;
+            if (!c.owned) {
+                EXPECT_EQ(placement.type, Qt::Window) << name << ": a parentless dialog belongs to every window";
+                EXPECT_FALSE(placement.transient) << name;
+            }
+        }
     }
 }
 

@@ -157,6 +157,22 @@ TEST_F(UpdateCheckerTest, ANewerVersionOpensItsPageOnlyWhenTheUserSaysSo)
     EXPECT_EQ(dialogs.shown().back(), "browser https://example.org/get");
 }
 
+// The feed can take as long as the transfer's time-out: meanwhile there is no window to
+// bring forward, and the launcher must come when summoned.
+TEST_F(UpdateCheckerTest, TheUsersCheckKeepsTheLauncherAwayOnlyWhileItsAnswerIsOpen)
+{
+    FeedServer server(FeedServer::response(200, "OK", R"({"version": "1.4", "url": "https://example.org/get"})"));
+    makeChecker(server.address());
+    checker->checkNow();
+    EXPECT_EQ(hides, 1) << "the launcher gets out of the way at once";
+    EXPECT_TRUE(checker->isChecking());
+    EXPECT_TRUE(flows.empty()) << "nothing keeps the launcher away while the feed is read";
+    waitForAnswer();
+    EXPECT_EQ(dialogs.flowWhileShown, std::vector {true});
+    EXPECT_EQ(hides, 1) << "a launcher summoned meanwhile stays, under the answer";
+    EXPECT_TRUE(flows.empty());
+}
+
 TEST_F(UpdateCheckerTest, AFeedThatCannotBeReachedIsAFailureNotUpToDate)
 {
     makeChecker(closedPortAddress());

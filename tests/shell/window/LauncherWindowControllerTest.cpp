@@ -615,6 +615,26 @@ TEST_F(ControllerTest, AMinimisedWindowTheWindowManagerGivesBackShowsTheLauncher
     EXPECT_TRUE(model().focusedID().has_value());
 }
 
+// A window manager minimises a dialog with the window it belongs to, and a dialog left
+// minimised would keep the launcher away unseen until the program ends.
+TEST_F(ControllerTest, SummoningGivesBackAMinimisedDialogAndTheLauncherComesOnceItCloses)
+{
+    start();
+    QDialog dialog;
+    dialog.show();
+    dialog.setWindowState(dialog.windowState() | Qt::WindowMinimized);
+    ASSERT_TRUE(dialog.isMinimized());
+    controller->show();
+    EXPECT_FALSE(controller->isShown());
+    EXPECT_FALSE(dialog.isMinimized()) << "the dialog is given back";
+    EXPECT_TRUE(dialog.isVisible());
+
+    dialog.reject();
+    EXPECT_FALSE(controller->hasOtherWindow());
+    controller->show();
+    EXPECT_TRUE(controller->isShown()) << "the launcher comes at once after the dialog";
+}
+
 TEST_F(ControllerTest, AWindowGivenBackWhileADialogStandsInFrontGoesBackToItsEntry)
 {
     startHiddenToTaskbarEntry();
