@@ -254,6 +254,51 @@ menu_open() {
   done
   return 1
 }
+# The focused window, when it is a mapped window of the program other than the launcher:
+# one of its dialogs, with the keyboard.
+dialog_focused() {
+  local focused w
+  focused=$(xdotool getwindowfocus 2>/dev/null) || return 1
+  w=$(launcher_window) && [[ $focused == "$w" ]] && return 1
+  [[ $(xdotool getwindowpid "$focused" 2>/dev/null) == "$launcher_pid" ]] && viewable "$focused"
+}
+dialog_gone() { ! dialog_focused; }
+# The menu button: first of the top row, which is centred: two 44-px buttons, the 280-px
+# search field and two 12-px gaps, 40 px from the top.
+open_launcher_menu() {
+  xdotool mousemove $(((1920 - (44 * 2 + 280 + 12 * 2)) / 2 + 22)) $((40 + 22)) click 1
+  wait_for 10 menu_open
+}
+# From the shown launcher: the item $2 places down its menu opens a dialog (its picture
+# saved as $1), which has the keyboard; Escape closes it, and once the launcher is hidden
+# the hot key shows it again at once.
+dialog_from_launcher_menu() {
+  local name=$1 downs=$2 keys=() i
+  open_launcher_menu || { fail "the launcher's menu did not open for the $name"; return; }
+  for ((i = 0; i < downs; i++)); do keys+=(Down); done
+  xdotool key "${keys[@]}" Return
+  wait_for 10 dialog_focused || { fail "the $name did not come up with the keyboard"; picture "$name-missing"; return; }
+  picture "$name"
+  xdotool key Escape
+  wait_for 10 dialog_gone || { fail "Escape did not close the $name"; return; }
+  if launcher_shown; then
+    wait_for 10 launcher_focused || fail "the launcher under the $name did not get the keyboard back"
+    xdotool key Escape
+    wait_for 10 launcher_hidden || fail "Escape did not hide the launcher after the $name"
+  fi
+  summon || fail "after the $name the hot key did not show the launcher with the keyboard"
+}
+# The dialogs of the launcher's menu, from the shown launcher, which is shown again after
+# each. The menu: Grid, Background, Language, Sort by Name, Reset Layout…, Export Layout…,
+# Import Layout…, Restore Layout…
+launcher_dialogs() {
+  step "Reset Layout… asks first; Escape closes the question and the hot key shows the launcher"
+  dialog_from_launcher_menu reset-confirmation 5
+  step "Export Layout…'s file dialog; Escape closes it and the hot key shows the launcher"
+  dialog_from_launcher_menu export-file-dialog 6
+  step "Restore Layout…'s list of backups or its alert; Escape closes it and the hot key shows the launcher"
+  dialog_from_launcher_menu restore-dialog 8
+}
 # With a menu of the program open (its picture saved as $1): Quit, the last item of the
 # launcher's menu and of the tray menu, ends the program, which saves the layout.
 quit_from_open_menu() {
@@ -401,12 +446,11 @@ run_xfwm4_tray_only() {
   check_tray_symbol
   picture hidden
 
-  step "Quit in the launcher's own menu ends the program"
   summon || fail "the hot key did not show the launcher"
-  # The menu button: first of the top row, which is centred: two 44-px buttons, the
-  # 280-px search field and two 12-px gaps, 40 px from the top.
-  xdotool mousemove $(((1920 - (44 * 2 + 280 + 12 * 2)) / 2 + 22)) $((40 + 22)) click 1
-  wait_for 10 menu_open || fail "the launcher's menu did not open"
+  launcher_dialogs
+
+  step "Quit in the launcher's own menu ends the program"
+  open_launcher_menu || fail "the launcher's menu did not open"
   quit_from_open_menu launcher-menu "launcher's menu"
   stop_desktop
 }
@@ -452,6 +496,7 @@ run_openbox_without_tray() {
   xdotool windowactivate "$window" 2>/dev/null
   wait_for 10 launcher_shown || fail "activating the taskbar entry did not show the launcher"
   wait_for 10 launcher_focused || fail "the launcher from the taskbar entry has no keyboard"
+  launcher_dialogs
   xdotool key ctrl+q
   wait_for 10 launcher_ended || fail "Control+Q did not end the program"
   stop_desktop
