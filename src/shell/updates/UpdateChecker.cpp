@@ -50,6 +50,8 @@ UpdateChecker::~UpdateChecker()
 
 void UpdateChecker::start()
 {
+    if (!hasFeed())
+        return;
     // Automatic checks are on unless the user has turned them off.
     if (!m_preferences.boolean(automaticChecksKey))
         m_preferences.setBoolean(automaticChecksKey, true);
@@ -66,7 +68,7 @@ long long UpdateChecker::secondsNow() const
 
 void UpdateChecker::scheduleNextCheck()
 {
-    if (m_options.feedAddress.empty() || !m_preferences.boolean(automaticChecksKey).value_or(false))
+    if (!hasFeed() || !m_preferences.boolean(automaticChecksKey).value_or(false))
         return;
     const long long interval
         = std::clamp(m_preferences.integer(checkIntervalKey).value_or(defaultCheckInterval), 3600LL, 366 * 86400LL);
@@ -107,11 +109,9 @@ void UpdateChecker::endDialogFlow()
 
 void UpdateChecker::checkNow()
 {
-    beginDialogFlow();
-    if (m_options.feedAddress.empty()) {
-        showUpToDate();
+    if (!hasFeed())
         return;
-    }
+    beginDialogFlow();
     fetch(Kind::interactive);
 }
 
