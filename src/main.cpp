@@ -48,8 +48,9 @@ int usageError(const char* program, const Error& error)
 
 // Claims the instance socket, so that later starts reach this launcher. Nothing when
 // another launcher got there first, or when there is no private place for a socket
-// (then every start is a launcher of its own).
-std::unique_ptr<InstanceServer> claimInstanceSocket(bool& anotherLauncherRuns)
+// (then every start is a launcher of its own). The launcher that got there first is shown,
+// except to a start in the background, which leaves it as it is.
+std::unique_ptr<InstanceServer> claimInstanceSocket(const Command& command, bool& anotherLauncherRuns)
 {
     anotherLauncherRuns = false;
     const auto path = instance_socket::path();
@@ -57,7 +58,8 @@ std::unique_ptr<InstanceServer> claimInstanceSocket(bool& anotherLauncherRuns)
         return nullptr;
     auto server = InstanceServer::listen(*path, nullptr, ::getuid());
     if (!server) {
-        anotherLauncherRuns = command_runner::forwardToRunningLauncher(Command {}).has_value();
+        const Command forwarded = command.kind == Command::Kind::background ? command : Command {};
+        anotherLauncherRuns = command_runner::forwardToRunningLauncher(forwarded).has_value();
         return nullptr;
     }
     return std::move(server).value();
@@ -119,7 +121,7 @@ int runLauncher(int& argc, char* argv[], const Command& command)
     bool anotherLauncherRuns = false;
     std::unique_ptr<InstanceServer> instanceServer;
     if (command.screenshot.empty()) {
-        instanceServer = claimInstanceSocket(anotherLauncherRuns);
+        instanceServer = claimInstanceSocket(command, anotherLauncherRuns);
         if (anotherLauncherRuns)
             return 0;
     }
@@ -127,7 +129,9 @@ int runLauncher(int& argc, char* argv[], const Command& command)
     // 3. The launcher application, whose model loads the layout and scans the
     //    applications now, before the event loop runs.
     ShellServices services(preferences, ShellServices::Rescans::inBackground, &firstScan, &stateWriter);
-    LauncherApp app(services, {.screenshot = command.screenshot, .iconPictures = &iconPictures});
+    LauncherApp app(services, {.screenshot = command.screenshot,
+                               .iconPictures = &iconPictures,
+                               .background = command.kind == Command::Kind::background});
     if (instanceServer) {
         instanceServer->setHandler(
             [&app](const instance_protocol::Request& request) { return app.handleRequest(request); });

@@ -2,7 +2,7 @@
 # The whole program under Xvfb, driven with xdotool like a user would: start, search and
 # Return, the hot key, Escape, a click, a drag into a new folder, focus moving to another
 # program, the command line through the running launcher and without one, an import onto
-# a full disk, a hot key held by another launcher. Everything lives in a temporary home; nothing waits a fixed
+# a full disk, a hot key held by another launcher, a start in the background. Everything lives in a temporary home; nothing waits a fixed
 # time where it can wait for what it expects.
 #
 # Usage: run.sh TILEWARDEN SHELL_TESTS GRID_POINT
@@ -269,6 +269,27 @@ XDG_RUNTIME_DIR="$work/runtime2" "$program" --hide || fail "the second launcher 
 kill -TERM "$second_pid" "$first_pid"
 wait_for 10 eval '! kill -0 '"$first_pid"' 2>/dev/null && ! kill -0 '"$second_pid"' 2>/dev/null' \
   || fail "the launchers did not quit on SIGTERM"
+
+step "--background starts resident and hidden; a second start shows it, another --background does nothing"
+"$program" --background >>"$work/launcher.log" 2>&1 &
+launcher_pid=$!
+pids+=("$launcher_pid")
+wait_for 20 test -S "$XDG_RUNTIME_DIR/tilewarden.socket" || fatal "--background did not claim the instance socket"
+# Answered by the running launcher once its event loop runs: by then a window meant to
+# cover the screen would be up.
+"$program" --background || fail "--background with a launcher running exited with $?"
+kill -0 "$launcher_pid" 2>/dev/null || fatal "the background launcher is gone"
+launcher_hidden || fail "--background showed the launcher"
+"$program" || fail "the second start exited with $?"
+wait_for 10 launcher_shown || fail "a second start did not show the background launcher"
+wait_for 10 launcher_focused || fail "the launcher shown from the background did not take the focus"
+xdotool key Escape
+wait_for 10 launcher_hidden || fail "Escape did not hide the launcher"
+"$program" --background || fail "--background with a launcher running exited with $?"
+launcher_hidden || fail "--background with a launcher running showed it"
+summon || fail "the hot key did not show the background launcher"
+kill -TERM "$launcher_pid"
+wait_for 10 eval '! kill -0 '"$launcher_pid"' 2>/dev/null' || fail "the background launcher did not quit on SIGTERM"
 
 step "the hot key's, the screen grab's and the startup notification's own tests on this display"
 # The X server lets go of a client's grabs once it has noticed the client is gone.

@@ -17,10 +17,17 @@ std::string autostartPath();
 bool isEnabled();
 
 // Writes the entry atomically, starting `program` (an absolute path, or a name looked up
-// in PATH) with no arguments. An entry that was switched off is replaced.
+// in PATH) with --background, and naming it in TryExec. An entry that was switched off
+// is replaced.
 Expected<void> enable(const std::string& program);
 // Removes the entry; nothing to do when there is none.
 Expected<void> disable();
+
+// Rewrites an entry of an earlier version, which starts the program without
+// --background (covering the desktop at every login) or has no TryExec: only when it is
+// enabled and starts a program of this one's name. Entries switched off, and other
+// programs' entries, are left alone. True when it was rewritten.
+Expected<bool> renewOlderEntry(const std::string& program);
 
 // Registers when not enabled, unregisters when enabled.
 Expected<void> toggle(const std::string& program);

@@ -14,7 +14,8 @@ struct Option {
 
 constexpr std::string_view fileName = "a file name";
 
-constexpr std::array<Option, 11> options {{
+constexpr std::array<Option, 12> options {{
+    {"--background", Command::Kind::background, {}},
     {"--toggle", Command::Kind::toggle, {}},
     {"--show", Command::Kind::show, {}},
     {"--hide", Command::Kind::hide, {}},
@@ -76,6 +77,8 @@ std::string usageText(std::string_view programName)
         "Without a command, starts the launcher, or shows it when it runs already.\n"
         "\n"
         "Commands (carried out by the running launcher, or on the saved layout when none runs):\n"
+        "  --background      start the launcher hidden, to be shown by the hot key, the tray\n"
+        "                    or another start (what Open at Login runs); nothing when it runs\n"
         "  --toggle          show the launcher, or hide it when it is shown and has the focus\n"
         "  --show            show the launcher\n"
         "  --hide            hide the launcher\n"

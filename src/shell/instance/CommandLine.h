@@ -11,6 +11,7 @@
 struct Command {
     enum class Kind {
         launch,       // start the launcher, or show the running one
+        background,   // start the launcher resident and hidden; nothing when one runs
         toggle,       // the hot key's toggle
         show,
         hide,

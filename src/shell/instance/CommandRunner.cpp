@@ -36,6 +36,8 @@ std::string commandName(Command::Kind kind)
     switch (kind) {
     case Command::Kind::launch:
         return "reopen";
+    case Command::Kind::background:
+        return "background";
     case Command::Kind::toggle:
         return "toggle";
     case Command::Kind::show:
@@ -65,7 +67,7 @@ Expected<Request> requestFor(const Command& command)
     Request request {commandName(command.kind), {}};
     // Started from the desktop on Wayland (a shortcut, a menu entry): the token the desktop
     // gave this start lets the running launcher come to the front in its place.
-    if (startsLauncher(command))
+    if (startsLauncher(command) && command.kind != Command::Kind::background)
         request.activationToken = qEnvironmentVariable("XDG_ACTIVATION_TOKEN").toStdString();
     if (command.kind == Command::Kind::importLayout) {
         auto bytes = LauncherModel::readLayoutDocument(command.file);
@@ -116,8 +118,8 @@ int listBackups()
 
 bool startsLauncher(const Command& command)
 {
-    return command.kind == Command::Kind::launch || command.kind == Command::Kind::show
-        || command.kind == Command::Kind::toggle;
+    return command.kind == Command::Kind::launch || command.kind == Command::Kind::background
+        || command.kind == Command::Kind::show || command.kind == Command::Kind::toggle;
 }
 
 std::optional<int> forwardToRunningLauncher(const Command& command)

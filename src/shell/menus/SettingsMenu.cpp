@@ -129,10 +129,9 @@ void SettingsMenu::addSettingsItems(QMenu* to)
 void SettingsMenu::buildMenu(QMenu* menu)
 {
     addSettingsItems(menu);
-    plainItem(menu, L::checkForUpdates(), [this] {
-        if (checkForUpdates)
-            checkForUpdates();
-    });
+    // A build without an update feed has nothing to check and offers no check.
+    if (checkForUpdates)
+        plainItem(menu, L::checkForUpdates(), [this] { checkForUpdates(); });
     if (addVisibilityItems) {
         menu->addSeparator();
         addVisibilityItems(menu);

@@ -28,6 +28,7 @@ public:
     SettingsMenu(LauncherModel& model, DialogPresenter& dialogs);
 
     // What the launcher's own menu reaches beyond the settings; each may stay empty.
+    // Empty: no "Check for Updates…" item (a build without an update feed).
     std::function<void()> checkForUpdates;
     // Appends the taskbar and tray switches with their header; empty once the
     // visibility controller is gone.

@@ -12,18 +12,22 @@
 #include <QMenu>
 
 ShellMenus::ShellMenus(LauncherModel& model, LauncherWindowController& controller, PreferencesStore& preferences,
-                       MainQueue& mainQueue, std::function<void()> toggleLauncher)
+                       MainQueue& mainQueue, std::function<void()> toggleLauncher,
+                       UpdateChecker::Options updates)
     : m_taskbar(new TaskbarPresence(&controller.window()))
     , m_visibility(std::make_unique<VisibilityController>(preferences, mainQueue))
     , m_settingsMenu(std::make_unique<SettingsMenu>(model, m_dialogs))
     , m_updateChecker(std::make_unique<UpdateChecker>(preferences, mainQueue, m_dialogs,
                                                       LauncherWindowController::auxiliaryFlows,
-                                                      UpdateChecker::buildOptions()))
+                                                      std::move(updates)))
 {
     m_dialogs.setParentWindow(&controller.window(), [&controller] { return controller.isShown(); });
     const auto hideLauncher = [&controller] { controller.hide(std::nullopt); };
     const auto quit = [] { quitProgram(); };
-    const auto checkForUpdates = [this] { m_updateChecker->checkNow(); };
+    // Empty without a feed: the menus then leave the item out.
+    std::function<void()> checkForUpdates;
+    if (m_updateChecker->hasFeed())
+        checkForUpdates = [this] { m_updateChecker->checkNow(); };
 
     using Entry = VisibilityController::TaskbarEntry;
 
@@ -51,13 +55,16 @@ ShellMenus::ShellMenus(LauncherModel& model, LauncherWindowController& controlle
     m_updateChecker->hideLauncher = hideLauncher;
 
     // The settings button of the launcher's root view opens the launcher's own menu.
-    QObject::connect(&controller.rootView(), &LauncherRootView::menuRequested, &controller.window(),
+    m_menuRequested = QObject::connect(&controller.rootView(), &LauncherRootView::menuRequested, &controller.window(),
                      [this, &controller](const QPoint& anchor) {
                          m_settingsMenu->showMenu(&controller.window(), anchor);
                      });
 }
 
-ShellMenus::~ShellMenus() = default;
+ShellMenus::~ShellMenus()
+{
+    QObject::disconnect(m_menuRequested);
+}
 
 void ShellMenus::setToggleShortcut(std::function<ToggleShortcut()> current,
                                    std::function<void(DialogPresenter&)> addToDesktop)

@@ -312,7 +312,8 @@ void VisibilityController::buildTrayMenu(QMenu* menu)
     addSettingsItems(settings);
     menu->addSeparator();
     menu->addAction(new ClosureMenuItem(text(L::about()), guarded(&VisibilityController::showAbout), menu));
-    menu->addAction(new ClosureMenuItem(text(L::checkForUpdates()), call(checkForUpdates), menu));
+    if (checkForUpdates)
+        menu->addAction(new ClosureMenuItem(text(L::checkForUpdates()), call(checkForUpdates), menu));
     menu->addSeparator();
     menu->addAction(new ClosureMenuItem(text(L::quit()), call(quit), menu));
 }

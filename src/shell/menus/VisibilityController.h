@@ -38,8 +38,9 @@ public:
     std::function<void()> hideLauncher = [] { };
     std::function<void(QMenu*)> addSettingsItems = [](QMenu*) { };
     // Beyond the closures of the launcher: the update check, the taskbar switch of the
-    // platform, the about window's showing, and quitting.
-    std::function<void()> checkForUpdates = [] { };
+    // platform, the about window's showing, and quitting. The update check stays empty in
+    // a build without an update feed, and the tray menu then has no item for it.
+    std::function<void()> checkForUpdates;
     std::function<void(TaskbarEntry)> setTaskbarEntry = [](TaskbarEntry) { };
     // Shows the about window and returns it, so that its closing can be watched.
     std::function<QWidget*()> openAboutDialog = [] { return static_cast<QWidget*>(nullptr); };

@@ -3,6 +3,7 @@
 #include "catalog/IconPictureStore.h"
 #include "localization/L.h"
 #include "model/LauncherModel.h"
+#include "platform/linux/LoginItem.h"
 #include "platform/linux/DesktopEntryLauncher.h"
 #include "platform/linux/FreeMemory.h"
 #include "platform/linux/X11UserTime.h"
@@ -104,7 +105,12 @@ void LauncherApp::start()
     m_applicationState = QGuiApplication::applicationState();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &LauncherApp::applicationStateChanged);
 
-    // 11. The launcher is shown as soon as the program has started.
+    // 11. The launcher is shown as soon as the program has started, unless it was started
+    //     at login to stay out of sight until the hot key, the tray or a second start.
+    if (m_options.background) {
+        QTimer::singleShot(0, this, [this] { startDesktopServices(); });
+        return;
+    }
     m_controller->show();
 
     // The rest is not drawn in the first frame and not needed before it: it comes during
@@ -154,6 +160,12 @@ void LauncherApp::startDesktopServices()
                                    toggle->addToDesktop(dialogs);
                                });
     m_globalToggle->start();
+
+    // An autostart entry written by an earlier version starts the launcher the way a plain
+    // start does, covering the desktop at every login: it is brought up to date.
+    if (const auto renewed = login_item::renewOlderEntry(QCoreApplication::applicationFilePath().toStdString());
+        !renewed)
+        systemLog("Tilewarden: the login entry could not be updated: " + renewed.error().description);
 }
 
 void LauncherApp::keepIconPictures()
@@ -226,6 +238,10 @@ instance_protocol::Reply LauncherApp::handleRequest(const instance_protocol::Req
 {
     if (auto reply = model_commands::run(*m_model, request))
         return *reply;
+    // A login start that found this launcher running: it is resident already, and
+    // showing it now would cover the desktop the user just logged in to.
+    if (request.command == "background")
+        return {};
     // Asked for by the user just now, through another process: the launcher's own last
     // input is older than what the user did since in other programs.
     if (request.command == "reopen" || request.command == "show" || request.command == "toggle")

@@ -34,6 +34,9 @@ public:
         // Where the icons of the first frames are kept for the next start; written once
         // the launcher has faded in. Not owned; outlives this.
         IconPictureStore* iconPictures = nullptr;
+        // Start resident and hidden (a start at login): shown first by the hot key, the
+        // tray or another start.
+        bool background = false;
     };
 
     // Creates the model, which loads the layout and scans the installed applications.

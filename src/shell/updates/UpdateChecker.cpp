@@ -50,6 +50,8 @@ UpdateChecker::~UpdateChecker()
 
 void UpdateChecker::start()
 {
+    if (!hasFeed())
+        return;
     // Automatic checks are on unless the user has turned them off.
     if (!m_preferences.boolean(automaticChecksKey))
         m_preferences.setBoolean(automaticChecksKey, true);
@@ -66,7 +68,7 @@ long long UpdateChecker::secondsNow() const
 
 void UpdateChecker::scheduleNextCheck()
 {
-    if (m_options.feedAddress.empty() || !m_preferences.boolean(automaticChecksKey).value_or(false))
+    if (!hasFeed() || !m_preferences.boolean(automaticChecksKey).value_or(false))
         return;
     const long long interval
         = std::clamp(m_preferences.integer(checkIntervalKey).value_or(defaultCheckInterval), 3600LL, 366 * 86400LL);
@@ -107,11 +109,8 @@ void UpdateChecker::endDialogFlow()
 
 void UpdateChecker::checkNow()
 {
-    if (m_options.feedAddress.empty()) {
-        beginDialogFlow(Launcher::hides);
-        showUpToDate();
+    if (!hasFeed())
         return;
-    }
     // The launcher gets out of the way at once, but the flow waits for the answer: while
     // the feed is read (as long as the transfer's time-out) there is no window to bring
     // forward, and the launcher can be summoned again. The answer then shows above it.

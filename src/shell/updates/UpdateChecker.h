@@ -65,13 +65,18 @@ public:
     // Hides the launcher; set by ShellMenus before start().
     std::function<void()> hideLauncher;
 
-    // Writes the settings (automatic installation off and the interval again at every
-    // start; automatic checks on unless the user turned them off) and, while automatic
-    // checks are on, schedules a check every "updateCheckInterval" seconds, counted from
-    // the last one.
+    // Whether the build was given a feed address; without one the checker does nothing.
+    bool hasFeed() const { return !m_options.feedAddress.empty(); }
+
+    // With a feed: writes the settings (automatic installation off and the interval again
+    // at every start; automatic checks on unless the user turned them off) and, while
+    // automatic checks are on, schedules a check every "updateCheckInterval" seconds,
+    // counted from the last one. Without a feed it writes nothing: settings for checks
+    // that are never made would only mislead.
     void start();
     // The user's "Check for Updates…": the launcher gets out of the way, the feed is read
-    // and the answer shown: up to date, a newer version, or why the check failed.
+    // and the answer shown: up to date, a newer version, or why the check failed. Without
+    // a feed nothing happens (no answer can be honest), and the menus offer no such item.
     void checkNow();
 
     // Whether a request to the feed is under way.

@@ -15,6 +15,7 @@ TEST(CommandLine, AcceptsEachCommandOfTheTable)
 {
     const std::vector<Accepted> cases {
         {{}, {Kind::launch, {}, {}}},
+        {{"--background"}, {Kind::background, {}, {}}},
         {{"--toggle"}, {Kind::toggle, {}, {}}},
         {{"--show"}, {Kind::show, {}, {}}},
         {{"--hide"}, {Kind::hide, {}, {}}},
@@ -51,9 +52,21 @@ TEST(CommandLine, RefusesWhatItCannotMeanExactly)
         {"--screenshot"},
         {"--screenshot", "shot.png", "--hide"},
         {"--toggle", "--screenshot", "shot.png"},
+        {"--background", "--show"},
+        {"--background", "--screenshot", "shot.png"},
+        {"--background", "extra"},
     };
     for (const auto& arguments : cases)
         EXPECT_FALSE(parseCommandLine(arguments)) << ::testing::PrintToString(arguments);
+}
+
+TEST(CommandLine, TheUsageTextListsEveryCommand)
+{
+    const std::string usage = usageText("tilewarden");
+    for (const char* option : {"--background", "--toggle", "--show", "--hide", "--export FILE", "--import FILE",
+                               "--rescan", "--list-backups", "--restore-backup NAME", "--screenshot FILE", "--help",
+                               "--version"})
+        EXPECT_NE(usage.find(std::string("\n  ") + option), std::string::npos) << option;
 }
 
 } // namespace

@@ -66,8 +66,52 @@ TEST_F(LoginItemTest, AnEntrySwitchedOffByTheDesktopCountsAsOffAndIsReplaced)
 TEST_F(LoginItemTest, ProgramPathsAreQuotedByTheDesktopEntryRules)
 {
     const std::string text = login_item::entryText("/home/a b/bin/tile$warden");
-    EXPECT_NE(text.find("Exec=\"/home/a b/bin/tile\\\\$warden\"\n"), std::string::npos) << text;
-    EXPECT_NE(login_item::entryText("tilewarden").find("Exec=tilewarden\n"), std::string::npos);
+    EXPECT_NE(text.find("Exec=\"/home/a b/bin/tile\\\\$warden\" --background\n"), std::string::npos) << text;
+    EXPECT_NE(login_item::entryText("tilewarden").find("Exec=tilewarden --background\n"), std::string::npos);
+}
+
+TEST_F(LoginItemTest, TheEntryStartsTheLauncherInTheBackgroundAndNamesItsProgram)
+{
+    const std::string text = login_item::entryText("/usr/bin/tilewarden");
+    EXPECT_NE(text.find("\nExec=/usr/bin/tilewarden --background\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nTryExec=/usr/bin/tilewarden\n"), std::string::npos) << text;
+    // TryExec is a plain string: no quotes, only the backslash escaped.
+    const std::string odd = login_item::entryText("/home/a b/bin/tile\\warden");
+    EXPECT_NE(odd.find("\nExec=\"/home/a b/bin/tile\\\\\\\\warden\" --background\n"), std::string::npos) << odd;
+    EXPECT_NE(odd.find("\nTryExec=/home/a b/bin/tile\\\\warden\n"), std::string::npos) << odd;
+}
+
+TEST_F(LoginItemTest, AnOlderEntryOfOursIsRewrittenAndOthersAreLeftAlone)
+{
+    const std::string program = "/usr/bin/tilewarden";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool renewed;
+    };
+    const std::vector<Case> cases {
+        {"without the option", "[Desktop Entry]\nType=Application\nExec=/usr/bin/tilewarden\n", true},
+        {"another path of ours", "[Desktop Entry]\nExec=\"/opt/tile warden/tilewarden\"\n", true},
+        {"option but no TryExec", "[Desktop Entry]\nExec=tilewarden --background\n", true},
+        {"up to date", login_item::entryText(program), false},
+        {"up to date elsewhere", login_item::entryText("/opt/tw/tilewarden"), false},
+        {"switched off", "[Desktop Entry]\nExec=/usr/bin/tilewarden\nHidden=true\n", false},
+        {"another program", "[Desktop Entry]\nExec=/usr/bin/other-launcher\n", false},
+        {"no Exec", "[Desktop Entry]\nName=Tilewarden\n", false},
+        {"Exec in another group", "[Desktop Entry]\nName=T\n[Desktop Action A]\nExec=tilewarden\n", false},
+    };
+    for (const auto& c : cases) {
+        writeEntry(c.text);
+        const auto renewed = login_item::renewOlderEntry(program);
+        ASSERT_TRUE(renewed.hasValue()) << c.name;
+        EXPECT_EQ(renewed.value(), c.renewed) << c.name;
+        EXPECT_EQ(atomic_file::read(login_item::autostartPath()),
+                  c.renewed ? login_item::entryText(program) : c.text) << c.name;
+    }
+    // Without an entry there is nothing to renew, and none is made.
+    std::filesystem::remove(login_item::autostartPath());
+    EXPECT_EQ(login_item::renewOlderEntry(program).value(), false);
+    EXPECT_FALSE(std::filesystem::exists(login_item::autostartPath()));
 }
 
 TEST_F(LoginItemTest, AFailedWriteIsAnError)

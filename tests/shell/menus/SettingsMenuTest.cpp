@@ -84,6 +84,7 @@ TEST_F(SettingsMenuTest, TheLauncherMenuAddsUpdatesVisibilityShortcutAndQuit)
     VisibilityController visibility(preferences, queue);
     visibility.isTrayAvailable = [] { return true; };
     settings->addVisibilityItems = [&](QMenu* menu) { visibility.addItems(menu, VisibilityController::Header::with); };
+    settings->checkForUpdates = [] { };
     QMenu menu;
     settings->buildMenu(&menu);
     const std::string text = describe(menu);
@@ -95,11 +96,14 @@ TEST_F(SettingsMenuTest, TheLauncherMenuAddsUpdatesVisibilityShortcutAndQuit)
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
     EXPECT_EQ(find(menu, "Shortcut")->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Space));
 
-    // Without a visibility controller the section is left out.
+    // Without a visibility controller the section is left out, and without an update
+    // check (a build without a feed) its item.
     settings->addVisibilityItems = nullptr;
+    settings->checkForUpdates = nullptr;
     QMenu bare;
     settings->buildMenu(&bare);
     EXPECT_EQ(describe(bare).find("Visibility"), std::string::npos);
+    EXPECT_EQ(describe(bare).find("Update"), std::string::npos) << describe(bare);
 }
 
 TEST_F(SettingsMenuTest, MenuItemsRunTheirCommands)

@@ -85,4 +85,48 @@ TEST_F(ShellMenusTest, TheVisibilityClosuresReachTheLauncher)
     EXPECT_TRUE(controller->isShown());
 }
 
+TEST_F(ShellMenusTest, OnlyABuildWithAnUpdateFeedOffersChecksAndWritesTheirSettings)
+{
+    struct Case {
+        std::string feed;
+        bool offered;
+    };
+    for (const Case& c : {Case {"", false}, Case {"https://updates.example.org/feed.json", true}}) {
+        MemoryPreferencesStore fresh;
+        UpdateChecker::Options options = UpdateChecker::buildOptions();
+        options.feedAddress = c.feed;
+        // Nothing is downloaded here; a check that tried would count.
+        int downloadsMade = 0;
+        options.makeDownload = [&downloadsMade]() -> Expected<std::unique_ptr<FeedDownload>> {
+            ++downloadsMade;
+            return Error {"no network in this test"};
+        };
+        menus.reset();
+        menus = std::make_unique<ShellMenus>(model(), *controller, fresh, queue, [] { }, options);
+        menus->start();
+        EXPECT_EQ(fresh.contains("updateAutomaticChecks"), c.offered) << c.feed;
+        EXPECT_EQ(fresh.contains("updateCheckInterval"), c.offered) << c.feed;
+
+        // The tray menu, and the launcher's own menu behind the settings button.
+        QMenu tray;
+        menus->visibility().buildTrayMenu(&tray);
+        EXPECT_EQ(menu_test::describe(tray).find("Check for Updates") != std::string::npos, c.offered)
+            << menu_test::describe(tray);
+        controller->show();
+        queue.advance(LauncherWindowController::fadeDuration);
+        std::string shown;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            shown = menu_test::describe(*menu);
+            menu->close();
+        });
+        Q_EMIT controller->rootView().menuRequested(QPoint(40, 60));
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.find("Check for Updates") != std::string::npos, c.offered) << shown;
+        EXPECT_EQ(downloadsMade, 0);
+    }
+}
+
 } // namespace

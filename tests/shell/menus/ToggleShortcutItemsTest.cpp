@@ -84,6 +84,8 @@ TEST_F(ToggleShortcutItemsTest, TheLauncherMenuFollowsTheShortcutEachTimeItIsBui
     settings.toggleShortcut = [&] { return current; };
     int additions = 0;
     settings.addDesktopShortcut = [&] { ++additions; };
+    // As in a build with an update feed.
+    settings.checkForUpdates = [] { };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         current = c.shortcut;

@@ -174,6 +174,7 @@ TEST_F(VisibilityControllerTest, ALeftClickTogglesAndOtherClicksDoNot)
 TEST_F(VisibilityControllerTest, TheTrayMenuIsBuiltFromTheCurrentStateAndLanguage)
 {
     visibility.addSettingsItems = [](QMenu* menu) { menu->addAction(QStringLiteral("settings item")); };
+    visibility.checkForUpdates = [] { };
     preferences.setBoolean("showInMenuBar", true);
     QMenu menu;
     visibility.buildTrayMenu(&menu);
@@ -188,6 +189,14 @@ TEST_F(VisibilityControllerTest, TheTrayMenuIsBuiltFromTheCurrentStateAndLanguag
                                "{Taskleiste oder Benachrichtigungsfeld bleibt immer aktiv.} | Einstellungen[settings item] "
                                "| - | Über Tilewarden | Nach Updates suchen… | - | Tilewarden beenden");
     L::setLanguage(AppLanguage::en);
+
+    // A build without an update feed leaves the closure empty, and the item out.
+    visibility.checkForUpdates = nullptr;
+    QMenu withoutFeed;
+    visibility.buildTrayMenu(&withoutFeed);
+    const std::string text = describe(withoutFeed);
+    EXPECT_NE(text.find("| - | About Tilewarden | - | Quit Tilewarden"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Updates"), std::string::npos) << text;
 }
 
 TEST_F(VisibilityControllerTest, TrayMenuItemsRunTheirClosures)

@@ -184,24 +184,43 @@ TEST_F(UpdateCheckerTest, AFeedThatCannotBeReachedIsAFailureNotUpToDate)
     EXPECT_EQ(dialogs.flowWhileShown, std::vector {true});
 }
 
-TEST_F(UpdateCheckerTest, ABuildWithoutAFeedSaysUpToDateWithoutNetwork)
+TEST_F(UpdateCheckerTest, ABuildWithoutAFeedClaimsNothingWritesNothingAndLoadsNoNetwork)
 {
-    makeChecker("");
+    int downloadsMade = 0;
+    checker = std::make_unique<UpdateChecker>(
+        preferences, queue, dialogs, flows,
+        UpdateChecker::Options {"", "1.4", UpdateChecker::FeedSecurity::loopbackHttpAllowed,
+                                [this] { return queue.now(); },
+                                [&downloadsMade] {
+                                    ++downloadsMade;
+                                    return feed_download_loader::load({TILEWARDEN_NETWORK_MODULE_DIR});
+                                }});
+    checker->hideLauncher = [this] { ++hides; };
+    EXPECT_FALSE(checker->hasFeed());
+    checker->start();
     checker->checkNow();
+    queue.advance(400 * 86400.0);
     EXPECT_FALSE(checker->isChecking());
-    EXPECT_EQ(dialogs.log, (std::vector<std::string> {"activate", upToDate}));
-    EXPECT_EQ(dialogs.flowWhileShown, std::vector {true});
-    EXPECT_FALSE(flows.contains("updates"));
-    EXPECT_EQ(hides, 1);
+    EXPECT_EQ(dialogs.log, std::vector<std::string> {});
+    EXPECT_EQ(hides, 0);
+    EXPECT_TRUE(flows.empty());
+    EXPECT_EQ(downloadsMade, 0);
+    for (const char* key : {UpdateChecker::automaticChecksKey, UpdateChecker::automaticInstallKey,
+                            UpdateChecker::checkIntervalKey, UpdateChecker::lastCheckTimeKey})
+        EXPECT_FALSE(preferences.contains(key)) << key;
 }
 
 TEST_F(UpdateCheckerTest, TheProgramsCheckerComparesTheVersionTheBuildWasGiven)
 {
-    // The feed is left out so that the answer names the version without any network.
+    // A feed naming an old version, so that the answer names the build's own.
+    FeedServer server(FeedServer::response(200, "OK", R"({"version": "0.0.1", "url": "https://example.org/"})"));
     UpdateChecker::Options options = UpdateChecker::buildOptions();
-    options.feedAddress.clear();
+    options.feedAddress = server.address();
+    options.security = UpdateChecker::FeedSecurity::loopbackHttpAllowed;
+    options.makeDownload = [] { return feed_download_loader::load({TILEWARDEN_NETWORK_MODULE_DIR}); };
     UpdateChecker programChecker(preferences, queue, dialogs, flows, options);
     programChecker.checkNow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !programChecker.isChecking() && !flows.contains("updates"); }, 10'000));
     EXPECT_EQ(dialogs.shown(), (std::vector<std::string> {"alert You're up to date / Tilewarden "
                                                           TILEWARDEN_PROJECT_VERSION " is the latest version."}));
 }
@@ -407,7 +426,7 @@ TEST_F(UpdateCheckerTest, NoFeedMeansNoScheduledChecks)
     makeChecker("");
     checker->start();
     EXPECT_EQ(queue.pendingCount(), 0u);
-    EXPECT_EQ(preferences.integer("updateCheckInterval"), 86400);
+    EXPECT_FALSE(preferences.contains("updateCheckInterval"));
 }
 
 TEST_F(UpdateCheckerTest, AScheduledCheckKeepsTheLauncherAwayOnlyWhileItOffersAnUpdate)
