@@ -290,8 +290,7 @@ dialog_from_launcher_menu() {
 }
 # The dialogs of the launcher's menu, from the shown launcher, which is shown again after
 # each. The menu: Grid, Background, Language, Sort by Name, Reset Layout…, Export Layout…,
-# Import Layout…, Restore Layout…, Rescan, Open at Login, Check for Updates… (in a build
-# without an update feed that last one answers at once).
+# Import Layout…, Restore Layout…
 launcher_dialogs() {
   step "Reset Layout… asks first; Escape closes the question and the hot key shows the launcher"
   dialog_from_launcher_menu reset-confirmation 5
@@ -299,8 +298,6 @@ launcher_dialogs() {
   dialog_from_launcher_menu export-file-dialog 6
   step "Restore Layout…'s list of backups or its alert; Escape closes it and the hot key shows the launcher"
   dialog_from_launcher_menu restore-dialog 8
-  step "Check for Updates… hides the launcher first; its answer still comes up with the keyboard, and after it the hot key shows the launcher"
-  dialog_from_launcher_menu update-answer 11
 }
 # With a menu of the program open (its picture saved as $1): Quit, the last item of the
 # launcher's menu and of the tray menu, ends the program, which saves the layout.
