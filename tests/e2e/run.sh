@@ -271,6 +271,10 @@ wait_for 10 eval '! kill -0 '"$first_pid"' 2>/dev/null && ! kill -0 '"$second_pi
   || fail "the launchers did not quit on SIGTERM"
 
 step "--background starts resident and hidden; a second start shows it, another --background does nothing"
+# An entry of an earlier version, which started the launcher shown at every login.
+autostart="$XDG_CONFIG_HOME/autostart/tilewarden.desktop"
+mkdir -p "$(dirname "$autostart")"
+printf '[Desktop Entry]\nType=Application\nName=Tilewarden\nExec=%s\n' "$program" >"$autostart"
 "$program" --background >>"$work/launcher.log" 2>&1 &
 launcher_pid=$!
 pids+=("$launcher_pid")
@@ -280,6 +284,9 @@ wait_for 20 test -S "$XDG_RUNTIME_DIR/tilewarden.socket" || fatal "--background 
 "$program" --background || fail "--background with a launcher running exited with $?"
 kill -0 "$launcher_pid" 2>/dev/null || fatal "the background launcher is gone"
 launcher_hidden || fail "--background showed the launcher"
+wait_for 10 grep -qx "Exec=$program --background" "$autostart" \
+  || fail "the older login entry was not rewritten: $(cat "$autostart")"
+grep -qx "TryExec=$program" "$autostart" || fail "the rewritten login entry has no TryExec: $(cat "$autostart")"
 "$program" || fail "the second start exited with $?"
 wait_for 10 launcher_shown || fail "a second start did not show the background launcher"
 wait_for 10 launcher_focused || fail "the launcher shown from the background did not take the focus"
