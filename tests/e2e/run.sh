@@ -199,6 +199,14 @@ xdotool key ctrl+q
 wait_for 10 eval '! kill -0 '"$launcher_pid"' 2>/dev/null' || fail "Control+Q did not quit"
 layout_has '"Imported Folder"' || fail "quitting did not save the layout"
 [[ ! -e "$XDG_RUNTIME_DIR/tilewarden.socket" ]] || fail "the socket file stayed behind"
+# Update settings only from a build that has an update feed to check.
+preferences="$XDG_CONFIG_HOME/Tilewarden/preferences.json"
+[[ -s "$preferences" ]] || fail "no preferences.json after a run"
+if grep -q '^TILEWARDEN_UPDATE_FEED:STRING=$' "$(dirname "$program")/CMakeCache.txt" 2>/dev/null; then
+  grep -q '"update' "$preferences" && fail "a build without an update feed wrote update settings: $(cat "$preferences")"
+else
+  grep -q '"updateAutomaticChecks"' "$preferences" || fail "a build with an update feed wrote no update settings"
+fi
 
 step "--export and --import without a running launcher"
 "$program" --export "$work/offline.json" || fail "--export without a launcher exited with $?"
