@@ -292,12 +292,16 @@ wait_for 20 test -S "$XDG_RUNTIME_DIR/tilewarden.socket" || fatal "--background 
 "$program" --background || fail "--background with a launcher running exited with $?"
 kill -0 "$launcher_pid" 2>/dev/null || fatal "the background launcher is gone"
 launcher_hidden || fail "--background showed the launcher"
+artifacts="$(dirname "$program")/artifacts/bare-xvfb"
+mkdir -p "$artifacts"
+import -window root "$artifacts/background-start.png" 2>/dev/null || fail "no picture of the screen after --background"
 wait_for 10 grep -qx "Exec=$program --background" "$autostart" \
   || fail "the older login entry was not rewritten: $(cat "$autostart")"
 grep -qx "TryExec=$program" "$autostart" || fail "the rewritten login entry has no TryExec: $(cat "$autostart")"
 "$program" || fail "the second start exited with $?"
 wait_for 10 launcher_shown || fail "a second start did not show the background launcher"
 wait_for 10 launcher_focused || fail "the launcher shown from the background did not take the focus"
+import -window root "$artifacts/background-then-second-start.png" 2>/dev/null
 xdotool key Escape
 wait_for 10 launcher_hidden || fail "Escape did not hide the launcher"
 "$program" --background || fail "--background with a launcher running exited with $?"
