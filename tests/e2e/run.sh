@@ -199,6 +199,14 @@ xdotool key ctrl+q
 wait_for 10 eval '! kill -0 '"$launcher_pid"' 2>/dev/null' || fail "Control+Q did not quit"
 layout_has '"Imported Folder"' || fail "quitting did not save the layout"
 [[ ! -e "$XDG_RUNTIME_DIR/tilewarden.socket" ]] || fail "the socket file stayed behind"
+# Update settings only from a build that has an update feed to check.
+preferences="$XDG_CONFIG_HOME/Tilewarden/preferences.json"
+[[ -s "$preferences" ]] || fail "no preferences.json after a run"
+if grep -q '^TILEWARDEN_UPDATE_FEED:STRING=$' "$(dirname "$program")/CMakeCache.txt" 2>/dev/null; then
+  grep -q '"update' "$preferences" && fail "a build without an update feed wrote update settings: $(cat "$preferences")"
+else
+  grep -q '"updateAutomaticChecks"' "$preferences" || fail "a build with an update feed wrote no update settings"
+fi
 
 step "--export and --import without a running launcher"
 "$program" --export "$work/offline.json" || fail "--export without a launcher exited with $?"
@@ -271,6 +279,10 @@ wait_for 10 eval '! kill -0 '"$first_pid"' 2>/dev/null && ! kill -0 '"$second_pi
   || fail "the launchers did not quit on SIGTERM"
 
 step "--background starts resident and hidden; a second start shows it, another --background does nothing"
+# An entry of an earlier version, which started the launcher shown at every login.
+autostart="$XDG_CONFIG_HOME/autostart/tilewarden.desktop"
+mkdir -p "$(dirname "$autostart")"
+printf '[Desktop Entry]\nType=Application\nName=Tilewarden\nExec=%s\n' "$program" >"$autostart"
 "$program" --background >>"$work/launcher.log" 2>&1 &
 launcher_pid=$!
 pids+=("$launcher_pid")
@@ -280,9 +292,16 @@ wait_for 20 test -S "$XDG_RUNTIME_DIR/tilewarden.socket" || fatal "--background 
 "$program" --background || fail "--background with a launcher running exited with $?"
 kill -0 "$launcher_pid" 2>/dev/null || fatal "the background launcher is gone"
 launcher_hidden || fail "--background showed the launcher"
+artifacts="$(dirname "$program")/artifacts/bare-xvfb"
+mkdir -p "$artifacts"
+import -window root "$artifacts/background-start.png" 2>/dev/null || fail "no picture of the screen after --background"
+wait_for 10 grep -qx "Exec=$program --background" "$autostart" \
+  || fail "the older login entry was not rewritten: $(cat "$autostart")"
+grep -qx "TryExec=$program" "$autostart" || fail "the rewritten login entry has no TryExec: $(cat "$autostart")"
 "$program" || fail "the second start exited with $?"
 wait_for 10 launcher_shown || fail "a second start did not show the background launcher"
 wait_for 10 launcher_focused || fail "the launcher shown from the background did not take the focus"
+import -window root "$artifacts/background-then-second-start.png" 2>/dev/null
 xdotool key Escape
 wait_for 10 launcher_hidden || fail "Escape did not hide the launcher"
 "$program" --background || fail "--background with a launcher running exited with $?"

@@ -12,11 +12,12 @@
 // raw bytes, so that an import file that is not even text travels unchanged.
 namespace instance_protocol {
 
-// Requests: "reopen", "toggle", "show", "hide", "export", "import" (data: the file's
-// bytes), "restore-backup" (data: the backup's name), "rescan". A start from the desktop on Wayland passes on the activation token it
-// was given, so that the launcher it asks to show may come to the front. The token travels
-// as a third field only when there is one: a request without it is what launchers before
-// the field expect, and they refuse a third field as malformed.
+// Requests: "reopen", "background" (answered; a running launcher is left as it is),
+// "toggle", "show", "hide", "export", "import" (data: the file's bytes), "restore-backup"
+// (data: the backup's name), "rescan". A start from the desktop on Wayland passes on the
+// activation token it was given, so that the launcher it asks to show may come to the
+// front. The token travels as a third field only when there is one: a request without it
+// is what launchers before the field expect, and they refuse a third field as malformed.
 struct Request {
     std::string command;
     std::string data;
