@@ -168,6 +168,7 @@ void SettingsMenu::confirmReset()
         .informative = L::resetMessage(),
         .confirmButton = L::reset(),
         .cancelButton = L::cancel(),
+        .destructive = true,
     });
     if (confirmed)
         m_model.resetLayout();
@@ -200,6 +201,7 @@ void SettingsMenu::importLayout()
         .informative = L::importMessage(),
         .confirmButton = L::importButton(),
         .cancelButton = L::cancel(),
+        .destructive = true,
     });
     if (!confirmed)
         return;

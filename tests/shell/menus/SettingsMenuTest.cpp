@@ -241,7 +241,7 @@ TEST_F(SettingsMenuTest, SortAndResetWithItsConfirmation)
     makeMenu();
     choose(*settingsItems(), "Reset Layout…");
     EXPECT_EQ(dialogs.shown(), (std::vector<std::string> {"confirm Reset the layout? / All folders will be removed and "
-                                                          "apps sorted by name. [Reset|Cancel]"}));
+                                                          "apps sorted by name. [Reset|Cancel] (Cancel default)"}));
     EXPECT_EQ(layout(), "Zed,[Tools: Gimp],Alpha");
 
     dialogs.confirmAnswers = {true};
@@ -277,6 +277,8 @@ TEST_F(SettingsMenuTest, ExportWritesTheDocumentWhereTheSavePanelSays)
     ASSERT_EQ(dialogs.shown().size(), 2u);
     EXPECT_EQ(dialogs.shown()[0], "open panel");
     EXPECT_EQ(dialogs.shown()[1].rfind("confirm " + L::importTitle() + " / " + L::importMessage(), 0), 0u);
+    // Replacing the layout is not taken back by a second thought: Return keeps it.
+    EXPECT_TRUE(dialogs.shown()[1].ends_with("(Cancel default)")) << dialogs.shown()[1];
 }
 
 TEST_F(SettingsMenuTest, ExportFailuresShowTheirAlertAndLeaveNoFile)
