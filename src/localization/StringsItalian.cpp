@@ -57,7 +57,7 @@ constinit const StringTable italianStrings {
     .updateFeedEmpty = "Il feed degli aggiornamenti è vuoto.",
     .updateFeedInvalid = "Il feed degli aggiornamenti non è un documento di aggiornamento valido.",
     .toggleLauncher = "Scorciatoia",
-    .exportFileName = "Disposizione Tilewarden.json",
+    .exportFileName = "Disposizione di Tilewarden.json",
     .exportFailed = "Esportazione non riuscita",
     .importTitle = "Sostituire la disposizione attuale?",
     .importLead =

@@ -64,7 +64,7 @@ constinit const StringTable japaneseStrings {
     .importClosing = "」フォルダに入ります。",
     .importButton = "読み込む",
     .importFailed = "読み込みに失敗しました",
-    .invalidLayoutFile = "このファイルはTilewardenのレイアウトではありません。",
+    .invalidLayoutFile = "このファイルは Tilewarden のレイアウトではありません。",
     .importNotRegularFile = "選択した項目は通常のファイルではありません。",
     .importFileTooLarge = "ファイルが16 MBを超えています。",
     .toggleShortcutHint = "デスクトップのキーボード設定で `tilewarden --toggle` にショートカットを設定してください",

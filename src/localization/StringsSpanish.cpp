@@ -57,7 +57,7 @@ constinit const StringTable spanishStrings {
     .updateFeedEmpty = "La fuente de actualizaciones está vacía.",
     .updateFeedInvalid = "La fuente de actualizaciones no es un documento de actualización válido.",
     .toggleLauncher = "Atajo",
-    .exportFileName = "Disposición Tilewarden.json",
+    .exportFileName = "Disposición de Tilewarden.json",
     .exportFailed = "Error al exportar",
     .importTitle = "¿Reemplazar la disposición actual?",
     .importLead =

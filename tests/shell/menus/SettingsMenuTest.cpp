@@ -316,7 +316,7 @@ TEST_F(SettingsMenuTest, ImportFailuresAndCancellations)
         std::vector<std::string> expectedTail; // after the open panel and the confirmation
     };
     const std::vector<Case> cases {
-        {"not a layout", notJson, true, {"warning Import Failed / The file is not an Tilewarden layout."}},
+        {"not a layout", notJson, true, {"warning Import Failed / The file is not a Tilewarden layout."}},
         {"unreadable", missing, true, {"warning Import Failed / No such file or directory"}},
         {"a FIFO is not waited on", pipe, true, {"warning Import Failed / The chosen item is not a regular file."}},
         {"a huge file is not read", huge, true, {"warning Import Failed / The file is larger than 16 MB."}},
