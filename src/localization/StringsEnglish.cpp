@@ -4,6 +4,8 @@
 constinit const StringTable englishStrings {
     .quit = "Quit Tilewarden",
     .about = "About Tilewarden",
+    .aboutDescription = "A full-screen launcher for your apps, in pages and folders.",
+    .licenceLead = "Licence: ",
     .hide = "Hide Tilewarden",
     .edit = "Edit",
     .undo = "Undo",

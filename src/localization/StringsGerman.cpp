@@ -4,6 +4,8 @@
 constinit const StringTable germanStrings {
     .quit = "Tilewarden beenden",
     .about = "Über Tilewarden",
+    .aboutDescription = "Ein Vollbild-Starter für Ihre Apps, in Seiten und Ordnern.",
+    .licenceLead = "Lizenz: ",
     .hide = "Tilewarden ausblenden",
     .edit = "Bearbeiten",
     .undo = "Widerrufen",

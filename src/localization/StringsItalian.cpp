@@ -4,6 +4,8 @@
 constinit const StringTable italianStrings {
     .quit = "Esci da Tilewarden",
     .about = "Informazioni su Tilewarden",
+    .aboutDescription = "Un avviatore a schermo intero per le tue app, in pagine e cartelle.",
+    .licenceLead = "Licenza: ",
     .hide = "Nascondi Tilewarden",
     .edit = "Modifica",
     .undo = "Annulla",

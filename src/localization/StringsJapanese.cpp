@@ -4,6 +4,8 @@
 constinit const StringTable japaneseStrings {
     .quit = "Tilewarden を終了",
     .about = "Tilewarden について",
+    .aboutDescription = "アプリをページとフォルダにまとめるフルスクリーンのランチャー。",
+    .licenceLead = "ライセンス：",
     .hide = "Tilewarden を非表示",
     .edit = "編集",
     .undo = "取り消す",

@@ -4,6 +4,8 @@
 constinit const StringTable spanishStrings {
     .quit = "Salir de Tilewarden",
     .about = "Acerca de Tilewarden",
+    .aboutDescription = "Un lanzador a pantalla completa para tus apps, en páginas y carpetas.",
+    .licenceLead = "Licencia: ",
     .hide = "Ocultar Tilewarden",
     .edit = "Edición",
     .undo = "Deshacer",

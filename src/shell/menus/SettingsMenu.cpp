@@ -129,6 +129,11 @@ void SettingsMenu::addSettingsItems(QMenu* to)
 void SettingsMenu::buildMenu(QMenu* menu)
 {
     addSettingsItems(menu);
+    menu->addSeparator();
+    plainItem(menu, L::about(), [this] {
+        if (showAbout)
+            showAbout();
+    });
     plainItem(menu, L::checkForUpdates(), [this] {
         if (checkForUpdates)
             checkForUpdates();

@@ -23,7 +23,8 @@ struct Key {
 };
 
 const Key allKeys[] = {
-    {"quit", &L::quit}, {"about", &L::about}, {"hide", &L::hide}, {"edit", &L::edit},
+    {"quit", &L::quit}, {"about", &L::about},
+    {"aboutDescription", &L::aboutDescription}, {"licenceLead", &L::licenceLead}, {"hide", &L::hide}, {"edit", &L::edit},
     {"undo", &L::undo}, {"cut", &L::cut}, {"copy", &L::copy}, {"paste", &L::paste},
     {"selectAll", &L::selectAll}, {"close", &L::close}, {"grid", &L::grid},
     {"background", &L::background}, {"languageLabel", &L::languageLabel},

@@ -87,7 +87,7 @@ TEST_F(SettingsMenuTest, TheLauncherMenuAddsUpdatesVisibilityShortcutAndQuit)
     QMenu menu;
     settings->buildMenu(&menu);
     const std::string text = describe(menu);
-    const std::string tail = " | - | Open at Login | Check for Updates… | - | #Visibility"
+    const std::string tail = " | - | Open at Login | - | About Tilewarden | Check for Updates… | - | #Visibility"
                              " | *Show in Taskbar(off){At least one of taskbar and system tray stays on.}"
                              " | Show in System Tray"
                              " | - | Shortcut | - | Quit Tilewarden";
@@ -106,16 +106,41 @@ TEST_F(SettingsMenuTest, MenuItemsRunTheirCommands)
 {
     makeModel();
     makeMenu();
-    int updates = 0, hides = 0, quits = 0;
+    int abouts = 0, updates = 0, hides = 0, quits = 0;
+    settings->showAbout = [&] { ++abouts; };
     settings->checkForUpdates = [&] { ++updates; };
     settings->hideLauncher = [&] { ++hides; };
     settings->quit = [&] { ++quits; };
     QMenu menu;
     settings->buildMenu(&menu);
+    choose(menu, "About Tilewarden");
     choose(menu, "Check for Updates…");
     choose(menu, "Shortcut");
     choose(menu, "Quit Tilewarden");
-    EXPECT_EQ((std::vector {updates, hides, quits}), (std::vector {1, 1, 1}));
+    EXPECT_EQ((std::vector {abouts, updates, hides, quits}), (std::vector {1, 1, 1, 1}));
+}
+
+// About is reached from the launcher's own menu, not only from the tray, in every language.
+TEST_F(SettingsMenuTest, TheLauncherMenuHasAboutInEveryLanguage)
+{
+    const std::pair<AppLanguage, std::string> cases[] = {
+        {AppLanguage::en, "About Tilewarden"},     {AppLanguage::it, "Informazioni su Tilewarden"},
+        {AppLanguage::es, "Acerca de Tilewarden"}, {AppLanguage::fr, "À propos de Tilewarden"},
+        {AppLanguage::de, "Über Tilewarden"},      {AppLanguage::zh, "关于 Tilewarden"},
+        {AppLanguage::ja, "Tilewarden について"},
+    };
+    makeModel();
+    makeMenu();
+    for (const auto& [language, title] : cases) {
+        L::setLanguage(language);
+        int abouts = 0;
+        settings->showAbout = [&] { ++abouts; };
+        QMenu menu;
+        settings->buildMenu(&menu);
+        choose(menu, title);
+        EXPECT_EQ(abouts, 1) << title;
+    }
+    L::setLanguage(AppLanguage::en);
 }
 
 TEST_F(SettingsMenuTest, TheMenuSpeaksTheCurrentLanguageEachTimeItIsBuilt)
