@@ -122,6 +122,8 @@ Subscription observeLanguageSwitch(std::function<void(AppLanguage)> observer)
 
 TILEWARDEN_TEXT(quit)
 TILEWARDEN_TEXT(about)
+TILEWARDEN_TEXT(aboutDescription)
+TILEWARDEN_TEXT(licenceLead)
 TILEWARDEN_TEXT(hide)
 TILEWARDEN_TEXT(edit)
 TILEWARDEN_TEXT(undo)

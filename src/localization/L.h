@@ -52,6 +52,9 @@ Subscription observeLanguageSwitch(std::function<void(AppLanguage)> observer);
 // Application, Edit and status-item menus.
 std::string quit();
 std::string about();
+// The about box's line under the name and version, and the words before the licence.
+std::string aboutDescription();
+std::string licenceLead();
 std::string hide();
 std::string edit();
 std::string undo();

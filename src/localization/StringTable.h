@@ -9,6 +9,8 @@
 struct StringTable {
     std::string_view quit;
     std::string_view about;
+    std::string_view aboutDescription;
+    std::string_view licenceLead;
     std::string_view hide;
     std::string_view edit;
     std::string_view undo;

@@ -4,6 +4,8 @@
 constinit const StringTable chineseStrings {
     .quit = "退出 Tilewarden",
     .about = "关于 Tilewarden",
+    .aboutDescription = "全屏启动器，将你的应用分页并归入文件夹。",
+    .licenceLead = "许可证：",
     .hide = "隐藏 Tilewarden",
     .edit = "编辑",
     .undo = "撤销",

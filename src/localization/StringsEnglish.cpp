@@ -4,6 +4,8 @@
 constinit const StringTable englishStrings {
     .quit = "Quit Tilewarden",
     .about = "About Tilewarden",
+    .aboutDescription = "A full-screen launcher for your apps, in pages and folders.",
+    .licenceLead = "Licence: ",
     .hide = "Hide Tilewarden",
     .edit = "Edit",
     .undo = "Undo",
@@ -66,7 +68,7 @@ constinit const StringTable englishStrings {
     .importClosing = "” folder.",
     .importButton = "Import",
     .importFailed = "Import Failed",
-    .invalidLayoutFile = "The file is not an Tilewarden layout.",
+    .invalidLayoutFile = "The file is not a Tilewarden layout.",
     .importNotRegularFile = "The chosen item is not a regular file.",
     .importFileTooLarge = "The file is larger than 16 MB.",
     .toggleShortcutHint = "Set a shortcut for `tilewarden --toggle` in your desktop's keyboard settings",

@@ -5,6 +5,8 @@
 constinit const StringTable frenchStrings {
     .quit = "Quitter Tilewarden",
     .about = "À propos de Tilewarden",
+    .aboutDescription = "Un lanceur plein écran pour vos apps, en pages et en dossiers.",
+    .licenceLead = "Licence\u00A0: ",
     .hide = "Masquer Tilewarden",
     .edit = "Édition",
     .undo = "Annuler",

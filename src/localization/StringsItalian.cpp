@@ -4,6 +4,8 @@
 constinit const StringTable italianStrings {
     .quit = "Esci da Tilewarden",
     .about = "Informazioni su Tilewarden",
+    .aboutDescription = "Un avviatore a schermo intero per le tue app, in pagine e cartelle.",
+    .licenceLead = "Licenza: ",
     .hide = "Nascondi Tilewarden",
     .edit = "Modifica",
     .undo = "Annulla",
@@ -57,7 +59,7 @@ constinit const StringTable italianStrings {
     .updateFeedEmpty = "Il feed degli aggiornamenti è vuoto.",
     .updateFeedInvalid = "Il feed degli aggiornamenti non è un documento di aggiornamento valido.",
     .toggleLauncher = "Scorciatoia",
-    .exportFileName = "Disposizione Tilewarden.json",
+    .exportFileName = "Disposizione di Tilewarden.json",
     .exportFailed = "Esportazione non riuscita",
     .importTitle = "Sostituire la disposizione attuale?",
     .importLead =

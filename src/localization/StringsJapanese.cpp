@@ -4,6 +4,8 @@
 constinit const StringTable japaneseStrings {
     .quit = "Tilewarden を終了",
     .about = "Tilewarden について",
+    .aboutDescription = "アプリをページとフォルダにまとめるフルスクリーンのランチャー。",
+    .licenceLead = "ライセンス：",
     .hide = "Tilewarden を非表示",
     .edit = "編集",
     .undo = "取り消す",
@@ -64,7 +66,7 @@ constinit const StringTable japaneseStrings {
     .importClosing = "」フォルダに入ります。",
     .importButton = "読み込む",
     .importFailed = "読み込みに失敗しました",
-    .invalidLayoutFile = "このファイルはTilewardenのレイアウトではありません。",
+    .invalidLayoutFile = "このファイルは Tilewarden のレイアウトではありません。",
     .importNotRegularFile = "選択した項目は通常のファイルではありません。",
     .importFileTooLarge = "ファイルが16 MBを超えています。",
     .toggleShortcutHint = "デスクトップのキーボード設定で `tilewarden --toggle` にショートカットを設定してください",

@@ -4,6 +4,8 @@
 constinit const StringTable spanishStrings {
     .quit = "Salir de Tilewarden",
     .about = "Acerca de Tilewarden",
+    .aboutDescription = "Un lanzador a pantalla completa para tus apps, en páginas y carpetas.",
+    .licenceLead = "Licencia: ",
     .hide = "Ocultar Tilewarden",
     .edit = "Edición",
     .undo = "Deshacer",
@@ -57,7 +59,7 @@ constinit const StringTable spanishStrings {
     .updateFeedEmpty = "La fuente de actualizaciones está vacía.",
     .updateFeedInvalid = "La fuente de actualizaciones no es un documento de actualización válido.",
     .toggleLauncher = "Atajo",
-    .exportFileName = "Disposición Tilewarden.json",
+    .exportFileName = "Disposición de Tilewarden.json",
     .exportFailed = "Error al exportar",
     .importTitle = "¿Reemplazar la disposición actual?",
     .importLead =

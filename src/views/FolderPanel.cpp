@@ -4,6 +4,7 @@
 #include "graphics/ImageEffects.h"
 #include "localization/L.h"
 #include "model/LauncherModel.h"
+#include "views/FolderTitleField.h"
 #include "views/IconTile.h"
 #include "views/PageDots.h"
 #include "views/Painting.h"
@@ -93,7 +94,7 @@ QPixmap makeShadow()
 } // namespace
 
 FolderPanel::FolderPanel(LauncherModel& model, PictureCache& pictures, QWidget* chrome)
-    : QObject(chrome), m_model(model), m_pictures(pictures), m_title(new QLineEdit(chrome)),
+    : QObject(chrome), m_model(model), m_pictures(pictures), m_title(new FolderTitleField(chrome)),
       m_delete(new DeleteFolderButton(chrome)), m_dots(new PageDots(chrome))
 {
     m_title->setObjectName(QStringLiteral("folderTitle"));

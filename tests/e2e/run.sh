@@ -170,7 +170,7 @@ echo '{"format": "something else"}' >"$work/bogus.json"
 message=$("$program" --import "$work/bogus.json" 2>&1)
 status=$?
 [[ $status -eq 1 ]] || fail "a failed import exited with $status, not 1"
-[[ "$message" == "Import Failed: The file is not an Tilewarden layout." ]] || fail "a failed import said: $message"
+[[ "$message" == "Import Failed: The file is not a Tilewarden layout." ]] || fail "a failed import said: $message"
 layout_has '"Imported Folder"' || fail "a failed import changed the layout"
 "$program" --rescan || fail "--rescan exited with $?"
 
@@ -214,7 +214,7 @@ grep -q '"Imported Folder"' "$work/offline.json" || fail "the offline export lac
 "$program" --import "$work/exported.json" || fail "--import without a launcher exited with $?"
 layout_has '"New Folder"' || fail "the offline import did not reach layout.json"
 message=$("$program" --import "$work/bogus.json" 2>&1)
-[[ $? -eq 1 && "$message" == "Import Failed: The file is not an Tilewarden layout." ]] || fail "offline import failure: $message"
+[[ $? -eq 1 && "$message" == "Import Failed: The file is not a Tilewarden layout." ]] || fail "offline import failure: $message"
 "$program" --import "$work/no-such-file.json" 2>/dev/null
 [[ $? -eq 1 ]] || fail "importing a missing file did not exit with 1"
 "$program" --frobnicate 2>/dev/null

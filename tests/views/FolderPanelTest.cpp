@@ -3,6 +3,7 @@
 #include "views/ViewFixture.h"
 
 #include "model/LauncherModel.h"
+#include "views/FolderTitleField.h"
 #include "views/PageDots.h"
 #include "views/SearchField.h"
 
@@ -83,6 +84,52 @@ TEST_F(FolderPanelView, TheTitleRenamesOnEveryKeystroke)
     sync();
     EXPECT_EQ(layout(), "App00,[Toolbox: App01,App02]");
     EXPECT_FALSE(view().findChild<QAbstractButton*>("deleteFolder")->isVisible());
+}
+
+// A name too long for the field shows its beginning, cut at the end, until it is edited;
+// then the whole name is there to edit, and leaving the field cuts it again.
+TEST_F(FolderPanelView, ALongNameShowsFromItsBeginningUntilEdited)
+{
+    const std::string longName = "Pictures and notes collected for the photography course";
+    struct Case {
+        std::string name;
+        bool cut;
+    };
+    const std::vector<Case> cases {{"Tools", false}, {longName, true}};
+    for (const Case& c : cases) {
+        installApps(3);
+        makeModel("App00,[" + c.name + ": App01,App02]");
+        makeView();
+        model().openFolder(folderID(c.name));
+        finishAnimations();
+        auto* title = view().findChild<FolderTitleField*>("folderTitle");
+        ASSERT_NE(title, nullptr) << c.name;
+        ASSERT_FALSE(title->hasFocus()) << c.name;
+        const QString full = QString::fromStdString(c.name);
+        const QString shown = title->shownText();
+        if (!c.cut) {
+            EXPECT_EQ(shown, full);
+            continue;
+        }
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_GT(shown.size(), 10) << shown.toStdString();
+        EXPECT_TRUE(full.startsWith(shown.chopped(1))) << shown.toStdString();
+        EXPECT_LE(title->fontMetrics().horizontalAdvance(shown), title->contentsRect().width());
+        // The beginning is drawn: there is text near the field's left edge.
+        const QImage cut = render();
+        cut.save(QString::fromStdString(artifactPath("folder-long-name.png")));
+        const QRectF field = title->geometry();
+        EXPECT_GT(brightestIn(cut, QRectF(field.x(), field.y(), 40, field.height())), 200) << "the name's beginning";
+
+        ASSERT_TRUE(model().openFolderID().has_value());
+        title->setFocus();
+        sync();
+        EXPECT_EQ(title->shownText(), full);
+        title->clearFocus();
+        sync();
+        EXPECT_EQ(title->shownText(), shown);
+        EXPECT_EQ(title->text(), full) << "cutting the shown name leaves the name itself";
+    }
 }
 
 TEST_F(FolderPanelView, ALargeFolderHasPageDotsUnderItsGrid)

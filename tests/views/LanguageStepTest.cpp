@@ -79,7 +79,7 @@ TEST_F(LanguageStep, ChoosingALanguageSwitchesEveryTextAtOnce)
 
     QTest::mouseClick(languageButton("de"), Qt::LeftButton);
     EXPECT_EQ(model().language(), AppLanguage::de);
-    EXPECT_EQ(step->title()->text(), "Wähle deine Sprache");
+    EXPECT_EQ(step->title()->text(), "Wählen Sie Ihre Sprache");
     EXPECT_EQ(step->continueButton()->text(), "Weiter");
     EXPECT_EQ(view().searchField()->placeholderText(), "Suchen");
     EXPECT_TRUE(languageButton("de")->property("selected").toBool());

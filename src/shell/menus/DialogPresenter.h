@@ -31,13 +31,17 @@ public:
         // Empty texts stand for the platform's own "Open" and "Cancel" buttons.
         std::string confirmButton;
         std::string cancelButton;
+        // The action cannot be taken back (short of undo): Cancel is then the default
+        // button, so that a Return pressed out of habit keeps everything as it was.
+        bool destructive = false;
     };
 
     virtual ~DialogPresenter() = default;
 
     // Brings the program forward, ahead of the dialog that follows.
     virtual void activate() = 0;
-    // Two buttons, the first the default; true only when the first was chosen.
+    // Two buttons, the first the default unless the action is destructive; Escape is
+    // Cancel. True only when the first was chosen.
     virtual bool confirm(const Confirmation& confirmation) = 0;
     // An alert with the platform's OK button only.
     virtual void alert(AlertStyle style, const std::string& message, const std::string& informative) = 0;

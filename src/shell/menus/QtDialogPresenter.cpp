@@ -84,7 +84,7 @@ bool QtDialogPresenter::confirm(const Confirmation& confirmation)
     QAbstractButton* cancel = confirmation.cancelButton.empty()
         ? box.addButton(QMessageBox::Cancel)
         : box.addButton(text(confirmation.cancelButton), QMessageBox::RejectRole);
-    box.setDefaultButton(qobject_cast<QPushButton*>(accept));
+    box.setDefaultButton(qobject_cast<QPushButton*>(confirmation.destructive ? cancel : accept));
     box.setEscapeButton(cancel);
     box.exec();
     return box.clickedButton() == accept;

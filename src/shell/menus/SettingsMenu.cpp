@@ -129,6 +129,11 @@ void SettingsMenu::addSettingsItems(QMenu* to)
 void SettingsMenu::buildMenu(QMenu* menu)
 {
     addSettingsItems(menu);
+    menu->addSeparator();
+    plainItem(menu, L::about(), [this] {
+        if (showAbout)
+            showAbout();
+    });
     // A build without an update feed has nothing to check and offers no check.
     if (checkForUpdates)
         plainItem(menu, L::checkForUpdates(), [this] { checkForUpdates(); });
@@ -167,6 +172,7 @@ void SettingsMenu::confirmReset()
         .informative = L::resetMessage(),
         .confirmButton = L::reset(),
         .cancelButton = L::cancel(),
+        .destructive = true,
     });
     if (confirmed)
         m_model.resetLayout();
@@ -199,6 +205,7 @@ void SettingsMenu::importLayout()
         .informative = L::importMessage(),
         .confirmButton = L::importButton(),
         .cancelButton = L::cancel(),
+        .destructive = true,
     });
     if (!confirmed)
         return;

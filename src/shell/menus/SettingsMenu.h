@@ -30,6 +30,7 @@ public:
     // What the launcher's own menu reaches beyond the settings; each may stay empty.
     // Empty: no "Check for Updates…" item (a build without an update feed).
     std::function<void()> checkForUpdates;
+    std::function<void()> showAbout;
     // Appends the taskbar and tray switches with their header; empty once the
     // visibility controller is gone.
     std::function<void(QMenu*)> addVisibilityItems;
@@ -50,8 +51,8 @@ public:
     // Appends grid, background, language, sort, reset, export, import, restore, refresh and
     // open at login, in that order.
     void addSettingsItems(QMenu* to);
-    // Fills an empty menu with the launcher's own menu: the settings items, the update
-    // check, the visibility switches, the hot key's item and Quit.
+    // Fills an empty menu with the launcher's own menu: the settings items, About, the
+    // update check, the visibility switches, the hot key's item and Quit.
     void buildMenu(QMenu* menu);
     // Builds the launcher's own menu and runs it at `globalPosition` (the pointer
     // position when none is given); returns when it closes.

@@ -46,6 +46,7 @@ ShellMenus::ShellMenus(LauncherModel& model, LauncherWindowController& controlle
 
     SettingsMenu& settings = *m_settingsMenu;
     settings.checkForUpdates = checkForUpdates;
+    settings.showAbout = [this] { m_visibility->showAbout(); };
     settings.addVisibilityItems = [this](QMenu* menu) {
         m_visibility->addItems(menu, VisibilityController::Header::with);
     };

@@ -3,19 +3,19 @@
 #include "localization/L.h"
 #include "platform/MainQueue.h"
 #include "platform/PreferencesStore.h"
+#include "shell/menus/AboutBox.h"
 #include "shell/menus/ClosureMenuItem.h"
 #include "shell/menus/ToggleShortcutItems.h"
 #include "shell/menus/TraySymbol.h"
-#include "shell/startup/ProgramVersion.h"
 #include "shell/window/AuxiliaryWindow.h"
 #include "shell/window/LauncherWindowController.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QImage>
 #include <QPixmap>
 #include <QMenu>
-#include <QMessageBox>
 #include <QSystemTrayIcon>
 
 #include <string_view>
@@ -34,13 +34,10 @@ QString text(const std::string& utf8)
 
 constexpr const char* aboutFlow = "about";
 
-// The standard about window: the program's name and version.
+// The standard about window.
 QWidget* standardAboutDialog()
 {
-    auto* about = new QMessageBox(QMessageBox::NoIcon, text(L::about()),
-                                  QStringLiteral("Tilewarden %1").arg(QLatin1String(programVersion)),
-                                  QMessageBox::Ok);
-    about->setAttribute(Qt::WA_DeleteOnClose);
+    QDialog* about = about_box::make();
     // The launcher hides as it opens: the box must not go with it.
     auxiliary_window::standAlone(*about);
     about->show();

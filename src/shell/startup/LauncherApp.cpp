@@ -8,6 +8,7 @@
 #include "platform/linux/FreeMemory.h"
 #include "platform/linux/X11UserTime.h"
 #include "shell/instance/ModelCommands.h"
+#include "shell/menus/AboutBox.h"
 #include "shell/menus/ShellMenus.h"
 #include "shell/menus/VisibilityController.h"
 #include "shell/startup/AfterFirstFrame.h"
@@ -24,8 +25,8 @@
 #include <QApplication>
 #include <QAction>
 #include <QMenu>
+#include <QDialog>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QTimer>
 
 #include <iostream>
@@ -355,11 +356,7 @@ void LauncherApp::showAboutDialog()
         return;
     }
     QWidget* parent = m_controller ? &m_controller->window() : nullptr;
-    auto* about = new QMessageBox(QMessageBox::NoIcon, text(L::about()),
-                                  QStringLiteral("Tilewarden %1").arg(QLatin1String(programVersion)),
-                                  QMessageBox::Ok, parent);
-    about->setAttribute(Qt::WA_DeleteOnClose);
-    about->show();
+    about_box::make(parent)->show();
 }
 
 void LauncherApp::saveScreenshot()

@@ -131,7 +131,7 @@ TEST_F(HostileExchange, DocumentsNestedBeyondReasonAreNotLayoutsAndChangeNothing
     for (const auto& bytes : documents) {
         const auto imported = model().importLayout(bytes);
         ASSERT_FALSE(imported);
-        EXPECT_EQ(imported.error().description, "The file is not an Tilewarden layout.");
+        EXPECT_EQ(imported.error().description, "The file is not a Tilewarden layout.");
         EXPECT_EQ(model().items(), before);
         EXPECT_EQ(atomic_file::read(store->layoutPath()), savedBefore);
     }

@@ -43,7 +43,7 @@ TEST_F(LanguageSwitch, StoresAppliesAndAnnouncesOnceWithTheNewTextsInPlace)
     L::switchLanguage(AppLanguage::de, preferences);
 
     EXPECT_EQ(announcements.count, before + 1);
-    EXPECT_EQ(announcements.titleWhenPosted, "Wähle deine Sprache");
+    EXPECT_EQ(announcements.titleWhenPosted, "Wählen Sie Ihre Sprache");
     EXPECT_EQ(announcements.language, AppLanguage::de);
     EXPECT_EQ(L::language(), AppLanguage::de);
     EXPECT_EQ(L::continueLabel(), "Weiter");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,7 +23,8 @@ struct Key {
 };
 
 const Key allKeys[] = {
-    {"quit", &L::quit}, {"about", &L::about}, {"hide", &L::hide}, {"edit", &L::edit},
+    {"quit", &L::quit}, {"about", &L::about},
+    {"aboutDescription", &L::aboutDescription}, {"licenceLead", &L::licenceLead}, {"hide", &L::hide}, {"edit", &L::edit},
     {"undo", &L::undo}, {"cut", &L::cut}, {"copy", &L::copy}, {"paste", &L::paste},
     {"selectAll", &L::selectAll}, {"close", &L::close}, {"grid", &L::grid},
     {"background", &L::background}, {"languageLabel", &L::languageLabel},
@@ -72,7 +75,10 @@ const Key allKeys[] = {
     {"backupContents", [] { return L::backupContents(42, 1); }},
     {"backupDamagedMark", &L::backupDamagedMark}, {"backupDamaged", &L::backupDamaged},
     {"noSuchBackup", [] { return L::noSuchBackup("2026-12-17T06-30-00Z"); }},
-    {"backupNotMade", &L::backupNotMade},
+    {"backupNotMade", &L::backupNotMade}, {"rescanFailed", &L::rescanFailed},
+    {"gnomeKeysTaken", [] { return L::gnomeKeysTaken("Launcher"); }},
+    {"layoutNotSaved", [] { return L::layoutNotSaved(SaveFailure::noSpace); }},
+    {"saveProblemNotice", [] { return L::saveProblemNotice(SaveFailure::permission); }},
 };
 
 std::string textIn(AppLanguage language, Text text)
@@ -130,13 +136,55 @@ TEST_F(StringTable, NoTextNamesTheDockTheMenuBarOrAMac)
     }
 }
 
+// One form of address per language, the one its desktops use: German and French address the
+// user formally throughout, Italian, Spanish and Chinese informally. A word of the other form
+// in any text is a slip.
+TEST_F(StringTable, EachLanguageAddressesTheUserInOneForm)
+{
+    struct Case {
+        AppLanguage language;
+        std::vector<std::string> otherForm;
+        bool wholeWords; // false for scripts without spaces between words
+    };
+    const Case cases[] = {
+        {AppLanguage::de, {"du", "Du", "dich", "dir", "dein", "deine", "deinen", "deinem", "deiner", "deines"}, true},
+        {AppLanguage::fr, {"tu", "Tu", "toi", "ton", "ta", "tes", "te"}, true},
+        {AppLanguage::it, {"Lei", "Suo", "Sua", "Suoi", "Sue"}, true},
+        {AppLanguage::es, {"usted", "Usted", "ustedes"}, true},
+        {AppLanguage::zh, {"您"}, false},
+    };
+    // ASCII letters and every byte of a longer UTF-8 sequence are parts of a word.
+    const auto words = [](const std::string& text) {
+        std::vector<std::string> found(1);
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (std::isalpha(byte) || byte >= 0x80)
+                found.back() += c;
+            else if (!found.back().empty())
+                found.emplace_back();
+        }
+        return found;
+    };
+    for (const Case& c : cases) {
+        for (const Key& key : allKeys) {
+            const std::string text = textIn(c.language, key.text);
+            const std::vector<std::string> inText = words(text);
+            for (const std::string& word : c.otherForm) {
+                const bool slip = c.wholeWords ? std::find(inText.begin(), inText.end(), word) != inText.end()
+                                               : text.find(word) != std::string::npos;
+                EXPECT_FALSE(slip) << key.name << " in " << c.language.rawValue() << " says \"" << word << "\": " << text;
+            }
+        }
+    }
+}
+
 TEST_F(StringTable, KeepsTypographyExactly)
 {
     const std::tuple<AppLanguage, Text, std::string> cases[] = {
         {AppLanguage::en, &L::resetLayout, "Reset Layout…"},
         {AppLanguage::en, &L::upToDate, "You're up to date"},
         {AppLanguage::en, &L::updateCheckFailed, "Can't Check for Updates"},
-        {AppLanguage::en, &L::invalidLayoutFile, "The file is not an Tilewarden layout."},
+        {AppLanguage::en, &L::invalidLayoutFile, "The file is not a Tilewarden layout."},
         {AppLanguage::fr, &L::resetTitle, "Réinitialiser la disposition\u00A0?"},
         {AppLanguage::fr, &L::importTitle, "Remplacer la disposition actuelle\u00A0?"},
         {AppLanguage::fr, &L::exportFailed, "Échec de l’exportation"},

@@ -12,7 +12,7 @@ using nlohmann::json;
 
 namespace {
 
-const std::string notALayout = "The file is not an Tilewarden layout.";
+const std::string notALayout = "The file is not a Tilewarden layout.";
 
 // A well-formed document; tests take members away or change them.
 json document(json items, long long columns = 7, long long rows = 5)

@@ -21,7 +21,7 @@ TEST(InstanceProtocol, CarriesAnyBytesBothWays)
     ASSERT_TRUE(requestBody);
     EXPECT_EQ(decodeRequest(*requestBody), request);
 
-    const Reply reply {1, "Import Failed: The file is not an Tilewarden layout.", binary};
+    const Reply reply {1, "Import Failed: The file is not a Tilewarden layout.", binary};
     const auto replyBody = onlyBody(encode(reply));
     ASSERT_TRUE(replyBody);
     EXPECT_EQ(decodeReply(*replyBody), reply);

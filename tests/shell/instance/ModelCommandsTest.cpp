@@ -36,7 +36,7 @@ TEST_F(ModelCommandsTest, AFailedImportSaysSoInTheAlertsWordsAndChangesNothing)
         const auto reply = model_commands::run(model(), {"import", bytes});
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, 1);
-        EXPECT_EQ(reply->message, "Import Failed: The file is not an Tilewarden layout.");
+        EXPECT_EQ(reply->message, "Import Failed: The file is not a Tilewarden layout.");
     }
     EXPECT_EQ(layout(), "Alpha,Zed");
     EXPECT_EQ(saveCount(), saves);

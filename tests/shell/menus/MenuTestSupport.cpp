@@ -88,7 +88,7 @@ bool FakeDialogs::confirm(const Confirmation& confirmation)
 {
     noteFlow();
     log.push_back("confirm " + confirmation.message + " / " + confirmation.informative + " [" + confirmation.confirmButton
-                  + "|" + confirmation.cancelButton + "]");
+                  + "|" + confirmation.cancelButton + "]" + (confirmation.destructive ? " (Cancel default)" : ""));
     if (confirmAnswers.empty())
         return false;
     const bool answer = confirmAnswers.front();

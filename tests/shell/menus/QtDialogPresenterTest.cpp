@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
 
@@ -59,6 +61,73 @@ std::vector<ShownText> textsWhileOpen(const std::function<void()>& show)
     show();
     EXPECT_TRUE(found);
     return texts;
+}
+
+// Opens a dialog through `show` and, once its message box is up, hands the box to `act`,
+// which must close it.
+void whileOpen(const std::function<void()>& show, const std::function<void(QMessageBox&)>& act)
+{
+    bool found = false;
+    int looks = 0;
+    std::function<void()> look;
+    look = [&] {
+        QMessageBox* box = openMessageBox();
+        if (!box) {
+            if (++looks < 300)
+                QTimer::singleShot(10, look);
+            return;
+        }
+        found = true;
+        act(*box);
+        // A closed box lets the test go on even when `act` failed to close it.
+        if (box->isVisible())
+            box->reject();
+    };
+    QTimer::singleShot(0, look);
+    show();
+    EXPECT_TRUE(found);
+}
+
+// Return takes the default button and Escape cancels: a confirmation that takes something
+// away for good answers no to both.
+TEST(QtDialogPresenterTest, ReturnTakesTheDefaultAndEscapeCancels)
+{
+    struct Case {
+        bool destructive;
+        Qt::Key key;
+        bool confirmed;
+    };
+    const std::vector<Case> cases {
+        {true, Qt::Key_Return, false},
+        {true, Qt::Key_Enter, false},
+        {true, Qt::Key_Escape, false},
+        {false, Qt::Key_Return, true},
+        {false, Qt::Key_Escape, false},
+    };
+    QtDialogPresenter dialogs;
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.destructive ? "destructive" : "harmless") + " key "
+            + QKeySequence(c.key).toString().toStdString();
+        QString defaultText;
+        bool answer = !c.confirmed;
+        whileOpen(
+            [&] {
+                answer = dialogs.confirm({
+                    .message = "Reset the layout?",
+                    .informative = "Everything goes.",
+                    .confirmButton = "Reset",
+                    .cancelButton = "Cancel",
+                    .destructive = c.destructive,
+                });
+            },
+            [&](QMessageBox& box) {
+                if (QPushButton* button = box.defaultButton())
+                    defaultText = button->text();
+                QTest::keyClick(&box, c.key);
+            });
+        EXPECT_EQ(defaultText, c.destructive ? QStringLiteral("Cancel") : QStringLiteral("Reset")) << name;
+        EXPECT_EQ(answer, c.confirmed) << name;
+    }
 }
 
 // A feed may name a "version" and a "web address" that are markup with links in them.

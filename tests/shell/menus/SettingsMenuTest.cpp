@@ -88,7 +88,7 @@ TEST_F(SettingsMenuTest, TheLauncherMenuAddsUpdatesVisibilityShortcutAndQuit)
     QMenu menu;
     settings->buildMenu(&menu);
     const std::string text = describe(menu);
-    const std::string tail = " | - | Open at Login | Check for Updates… | - | #Visibility"
+    const std::string tail = " | - | Open at Login | - | About Tilewarden | Check for Updates… | - | #Visibility"
                              " | *Show in Taskbar(off){At least one of taskbar and system tray stays on.}"
                              " | Show in System Tray"
                              " | - | Shortcut | - | Quit Tilewarden";
@@ -110,16 +110,41 @@ TEST_F(SettingsMenuTest, MenuItemsRunTheirCommands)
 {
     makeModel();
     makeMenu();
-    int updates = 0, hides = 0, quits = 0;
+    int abouts = 0, updates = 0, hides = 0, quits = 0;
+    settings->showAbout = [&] { ++abouts; };
     settings->checkForUpdates = [&] { ++updates; };
     settings->hideLauncher = [&] { ++hides; };
     settings->quit = [&] { ++quits; };
     QMenu menu;
     settings->buildMenu(&menu);
+    choose(menu, "About Tilewarden");
     choose(menu, "Check for Updates…");
     choose(menu, "Shortcut");
     choose(menu, "Quit Tilewarden");
-    EXPECT_EQ((std::vector {updates, hides, quits}), (std::vector {1, 1, 1}));
+    EXPECT_EQ((std::vector {abouts, updates, hides, quits}), (std::vector {1, 1, 1, 1}));
+}
+
+// About is reached from the launcher's own menu, not only from the tray, in every language.
+TEST_F(SettingsMenuTest, TheLauncherMenuHasAboutInEveryLanguage)
+{
+    const std::pair<AppLanguage, std::string> cases[] = {
+        {AppLanguage::en, "About Tilewarden"},     {AppLanguage::it, "Informazioni su Tilewarden"},
+        {AppLanguage::es, "Acerca de Tilewarden"}, {AppLanguage::fr, "À propos de Tilewarden"},
+        {AppLanguage::de, "Über Tilewarden"},      {AppLanguage::zh, "关于 Tilewarden"},
+        {AppLanguage::ja, "Tilewarden について"},
+    };
+    makeModel();
+    makeMenu();
+    for (const auto& [language, title] : cases) {
+        L::setLanguage(language);
+        int abouts = 0;
+        settings->showAbout = [&] { ++abouts; };
+        QMenu menu;
+        settings->buildMenu(&menu);
+        choose(menu, title);
+        EXPECT_EQ(abouts, 1) << title;
+    }
+    L::setLanguage(AppLanguage::en);
 }
 
 TEST_F(SettingsMenuTest, TheMenuSpeaksTheCurrentLanguageEachTimeItIsBuilt)
@@ -245,7 +270,7 @@ TEST_F(SettingsMenuTest, SortAndResetWithItsConfirmation)
     makeMenu();
     choose(*settingsItems(), "Reset Layout…");
     EXPECT_EQ(dialogs.shown(), (std::vector<std::string> {"confirm Reset the layout? / All folders will be removed and "
-                                                          "apps sorted by name. [Reset|Cancel]"}));
+                                                          "apps sorted by name. [Reset|Cancel] (Cancel default)"}));
     EXPECT_EQ(layout(), "Zed,[Tools: Gimp],Alpha");
 
     dialogs.confirmAnswers = {true};
@@ -281,6 +306,8 @@ TEST_F(SettingsMenuTest, ExportWritesTheDocumentWhereTheSavePanelSays)
     ASSERT_EQ(dialogs.shown().size(), 2u);
     EXPECT_EQ(dialogs.shown()[0], "open panel");
     EXPECT_EQ(dialogs.shown()[1].rfind("confirm " + L::importTitle() + " / " + L::importMessage(), 0), 0u);
+    // Replacing the layout is not taken back by a second thought: Return keeps it.
+    EXPECT_TRUE(dialogs.shown()[1].ends_with("(Cancel default)")) << dialogs.shown()[1];
 }
 
 TEST_F(SettingsMenuTest, ExportFailuresShowTheirAlertAndLeaveNoFile)
@@ -318,7 +345,7 @@ TEST_F(SettingsMenuTest, ImportFailuresAndCancellations)
         std::vector<std::string> expectedTail; // after the open panel and the confirmation
     };
     const std::vector<Case> cases {
-        {"not a layout", notJson, true, {"warning Import Failed / The file is not an Tilewarden layout."}},
+        {"not a layout", notJson, true, {"warning Import Failed / The file is not a Tilewarden layout."}},
         {"unreadable", missing, true, {"warning Import Failed / No such file or directory"}},
         {"a FIFO is not waited on", pipe, true, {"warning Import Failed / The chosen item is not a regular file."}},
         {"a huge file is not read", huge, true, {"warning Import Failed / The file is larger than 16 MB."}},

@@ -8,7 +8,13 @@
 
 #include <QImage>
 #include <QMenu>
-#include <QMessageBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
@@ -228,14 +234,52 @@ TEST_F(VisibilityControllerTest, AboutKeepsTheLauncherAwayUntilTheDialogCloses)
     EXPECT_FALSE(LauncherWindowController::auxiliaryFlows.contains("about"));
 }
 
-TEST_F(VisibilityControllerTest, TheAboutDialogNamesTheVersionTheBuildWasGiven)
+// The about box in each language: icon, name, the version the build was given, the line
+// that says what the program is, the licence and the home page, under a title that fits.
+// A picture of each is kept under artifacts/offscreen/ for a person to look at.
+TEST_F(VisibilityControllerTest, TheAboutBoxNamesTheProgramItsVersionLicenceAndHomePage)
 {
-    QWidget* about = visibility.openAboutDialog();
-    ASSERT_NE(about, nullptr);
-    const auto* box = qobject_cast<QMessageBox*>(about);
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text().toStdString(), "Tilewarden " TILEWARDEN_PROJECT_VERSION);
-    delete about;
+    for (const AppLanguage language : AppLanguage::selectable) {
+        L::setLanguage(language);
+        const std::string name = std::string(language.rawValue());
+        QWidget* about = visibility.openAboutDialog();
+        ASSERT_NE(about, nullptr) << name;
+        EXPECT_TRUE(about->isVisible()) << name;
+        EXPECT_EQ(about->windowTitle().toStdString(), L::about()) << name;
+        std::vector<std::string> shown;
+        for (const QLabel* label : about->findChildren<QLabel*>()) {
+            if (!label->text().isEmpty())
+                shown.push_back(label->text().toStdString());
+        }
+        const std::vector<std::string> expected {
+            "Tilewarden",
+            TILEWARDEN_PROJECT_VERSION,
+            L::aboutDescription(),
+            L::licenceLead() + TILEWARDEN_PROJECT_LICENCE,
+            "<a href=\"" TILEWARDEN_PROJECT_HOMEPAGE "\">" TILEWARDEN_PROJECT_HOMEPAGE "</a>",
+        };
+        EXPECT_EQ(shown, expected) << name;
+        const auto* icon = about->findChild<QLabel*>(QStringLiteral("aboutIcon"));
+        ASSERT_NE(icon, nullptr) << name;
+        EXPECT_FALSE(icon->pixmap().isNull()) << name;
+        // Room for the title in a title bar's larger bold font, beside the window's buttons.
+        QFont titleFont = about->font();
+        titleFont.setBold(true);
+        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+        EXPECT_GE(about->width(), QFontMetrics(titleFont).horizontalAdvance(about->windowTitle()) + 120) << name;
+
+        const QString path = QStringLiteral(TILEWARDEN_ARTIFACTS_DIR "/offscreen/about-%1.png").arg(QString::fromStdString(name));
+        QDir().mkpath(QFileInfo(path).path());
+        EXPECT_TRUE(about->grab().save(path)) << name;
+
+        // Escape closes it, and closing deletes it.
+        QPointer<QWidget> watched = about;
+        QTest::keyClick(about, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(watched.isNull()) << name;
+        delete watched.data();
+    }
+    L::setLanguage(AppLanguage::en);
 }
 
 TEST_F(VisibilityControllerTest, TheTrayItemAppearsInARunningTray)
