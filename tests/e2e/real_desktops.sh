@@ -290,7 +290,8 @@ dialog_from_launcher_menu() {
 }
 # The dialogs of the launcher's menu, from the shown launcher, which is shown again after
 # each. The menu: Grid, Background, Language, Sort by Name, Reset Layout…, Export Layout…,
-# Import Layout…, Restore Layout…
+# Import Layout…, Restore Layout…, Rescan, Open at Login, About Tilewarden (Check for
+# Updates… follows only in a build with an update feed).
 launcher_dialogs() {
   step "Reset Layout… asks first; Escape closes the question and the hot key shows the launcher"
   dialog_from_launcher_menu reset-confirmation 5
@@ -298,6 +299,8 @@ launcher_dialogs() {
   dialog_from_launcher_menu export-file-dialog 6
   step "Restore Layout…'s list of backups or its alert; Escape closes it and the hot key shows the launcher"
   dialog_from_launcher_menu restore-dialog 8
+  step "About Tilewarden hides the launcher first; the box still comes up with the keyboard, and after it the hot key shows the launcher"
+  dialog_from_launcher_menu about-box 11
 }
 # With a menu of the program open (its picture saved as $1): Quit, the last item of the
 # launcher's menu and of the tray menu, ends the program, which saves the layout.
