@@ -315,13 +315,13 @@ void LauncherWindowController::show()
             // the fade's first, with nothing to see yet.
             m_window->setWindowState(m_window->windowState() & ~Qt::WindowFullScreen);
             m_window->show();
+            followScreenOfWindow();
             m_fullScreenWhenPlaced = true;
             // A compositor that gives a new window no keyboard has placed it by then.
             m_fullScreenDeadline = submitGuarded(firstFrameLatest, [this] { makeFullScreenWherePlaced(); });
         } else {
             m_window->showFullScreen();
         }
-        followScreenOfWindow();
         // Qt drops what the window's widgets change while it is minimised (they count as
         // hidden then): given back, it would show the last frame it drew, the end of the
         // last fade-out over an old copy of the screen. The whole window is drawn afresh.
@@ -418,8 +418,9 @@ void LauncherWindowController::followScreenOfWindow()
     m_followsScreen = true;
     // Where the compositor places the window, the screen it lands on is known only once it
     // is there: the backdrop is made again for that screen, its size and its wallpaper.
+    // Elsewhere the launcher puts the window on its screen itself, backdrop made ahead.
     connect(handle, &QWindow::screenChanged, this, [this](QScreen* screen) {
-        if (m_isShown && screen != nullptr && !m_backdropAfterFirstFrame && !m_window->hasScreenCopy())
+        if (m_isShown && screen != nullptr)
             m_rootView->prepareBackdrop(screen);
     });
 }

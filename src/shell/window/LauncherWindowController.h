@@ -111,6 +111,7 @@ private:
     // Shown on another screen than the one it is summoned on: withdrawn at once, so that
     // the showing that follows starts afresh there.
     void takeDownToMove();
+    // Where the compositor places the window: the backdrop follows the screen it lands on.
     void followScreenOfWindow();
     // Asks for full screen on the output the compositor placed the window on, once.
     void makeFullScreenWherePlaced();
